@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+#include <stdexcept>
+
+class ScenarioText;
+
+// A failure of a command, carrying the message shown to the user.
+class CommandError : public std::runtime_error {
+public:
+    explicit CommandError(const QString& message)
+        : std::runtime_error(message.toStdString()), message_(message) {}
+    const QString& message() const { return message_; }
+
+private:
+    QString message_;
+};
+
+// Writes the text to the file named by the file-name box's text plus ".scn". The text is
+// fetched only once the file could be created. Throws CommandError with
+// "Cannot create file <path>" or "Stream write error"; an existing file survives a failed
+// write unchanged whenever it can be replaced atomically.
+void SaveScenario(const QString& filenameText, const std::function<QByteArray()>& fullText);
+void SaveScenario(const QString& filenameText, const ScenarioText& text);
