@@ -1,0 +1,1 @@
+# Robustness: the model-based random test and the fuzz targets.

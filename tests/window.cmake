@@ -1,0 +1,1 @@
+# The main window: widget tests and the end-to-end run under Xvfb.
