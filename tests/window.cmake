@@ -1,1 +1,11 @@
 # The main window: widget tests and the end-to-end run under Xvfb.
+sc_add_qtest(tst_window SOURCES tst_window.cpp LIBS appwindow)
+
+# The real program in an X server of its own, driven by xdotool; the screenshot is kept.
+add_test(NAME e2e_window
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e_window.sh
+        $<TARGET_FILE:scenario-composer> ${CMAKE_BINARY_DIR}/artifacts)
+# The real program where no display can be opened.
+add_test(NAME e2e_nodisplay
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e_nodisplay.sh $<TARGET_FILE:scenario-composer>)
+set_tests_properties(e2e_window e2e_nodisplay PROPERTIES TIMEOUT 180)

@@ -1,0 +1,81 @@
+#include "Startup.h"
+
+#include "Failures.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QMessageBox>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+
+// A fatal message of the toolkit before the event loop, reported as a failure of this type.
+class ToolkitStartupError : public std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+namespace {
+
+QtMessageHandler previousHandler = nullptr;
+std::atomic<bool> loopStarted{false};
+
+QString moduleName() {
+    if (QCoreApplication::instance())
+        return QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    // Only before the application object exists; the C library keeps the name it started as.
+    return QString::fromLocal8Bit(program_invocation_short_name);
+}
+
+void writeToStderr(const QString& text) {
+    const QByteArray bytes = text.toLocal8Bit() + '\n';
+    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stderr);
+    std::fflush(stderr);
+}
+
+void handleMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type == QtFatalMsg && !loopStarted.load()) {
+        // The toolkit ends some messages with a line break, which would push the full stop
+        // onto a line of its own.
+        writeToStderr(StartupFailureText(ReadableTypeName(typeid(ToolkitStartupError)),
+                                         moduleName(), 0, message.trimmed()));
+        std::_Exit(1);
+    }
+    if (previousHandler)
+        previousHandler(type, context, message);
+    else
+        writeToStderr(qFormatLogMessage(type, context, message));
+}
+
+} // namespace
+
+QIcon ApplicationIcon() {
+    return QIcon(QStringLiteral(":/scenario-composer.xpm"));
+}
+
+void InstallStartupFatalHandler() {
+    previousHandler = qInstallMessageHandler(handleMessage);
+}
+
+void MarkEventLoopStarted() {
+    loopStarted.store(true);
+}
+
+int ReportStartupFailure() noexcept {
+    try {
+        const QString text =
+            StartupFailureText(CurrentFailureTypeName(), moduleName(), 0, CurrentFailureMessage());
+        writeToStderr(text);
+        if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
+            QMessageBox box(QMessageBox::Critical, QStringLiteral("Application Error"), text,
+                            QMessageBox::Ok);
+            box.setWindowModality(Qt::ApplicationModal);
+            box.exec();
+        }
+    } catch (...) {
+        // Nothing more can be shown; the exit code still tells.
+    }
+    return 1;
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QIcon>
+
+// The program's icon, of its own drawing.
+QIcon ApplicationIcon();
+
+// Failures before the event loop runs reach no window. A fatal message of the toolkit, as when
+// no display can be opened, would abort the process: until the loop runs it is written to
+// standard error in the start-up failure text instead, and the process exits with code 1.
+void InstallStartupFatalHandler();
+void MarkEventLoopStarted();
+
+// Within a catch block: shows the failure in flight in the "Application Error" box (and on
+// standard error) and returns the exit code for it.
+int ReportStartupFailure() noexcept;

@@ -1,0 +1,25 @@
+#include "Startup.h"
+#include "Unit1.h"
+
+#include <QApplication>
+
+#include <optional>
+
+int main(int argc, char* argv[]) {
+    InstallStartupFatalHandler();
+    // The toolkit gets the program's name alone: the program takes no arguments.
+    int toolkitArgc = argc > 0 ? 1 : 0;
+    char* toolkitArgv[] = {argc > 0 ? argv[0] : nullptr, nullptr};
+
+    std::optional<QApplication> app;
+    try {
+        app.emplace(toolkitArgc, toolkitArgv);
+        QApplication::setWindowIcon(ApplicationIcon());
+        TForm1 form;
+        form.show();
+        MarkEventLoopStarted();
+        return app->exec();
+    } catch (...) {
+        return ReportStartupFailure();
+    }
+}
