@@ -10,6 +10,7 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -448,6 +449,20 @@ private slots:
         QTest::keyClick(form->SpinEdit1, Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(form->SpinEdit1->text(), QStringLiteral("x y"));
         QCOMPARE(refusals.size(), 0);
+    }
+
+    // Clipboard data without any format crashes the toolkit's own paste; text still pastes.
+    void memoPasteSurvivesEmptyClipboard() {
+        form->Memo1->setPlainText(QStringLiteral("kept"));
+        form->Memo1->moveCursor(QTextCursor::End);
+        form->Memo1->setFocus();
+        QApplication::clipboard()->setMimeData(new QMimeData);
+        QTest::keyClick(form->Memo1, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(form->Memo1->toPlainText(), QStringLiteral("kept"));
+
+        QApplication::clipboard()->setText(QStringLiteral("\r\nmore"));
+        QTest::keyClick(form->Memo1, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(form->Memo1->toPlainText(), QStringLiteral("kept\nmore"));
     }
 
     void padFieldArrowButtons_data() {

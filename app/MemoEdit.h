@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QPlainTextEdit>
+
+// The scenario text area. It refuses clipboard or drop data that carries no format at all:
+// the toolkit's own paste reads the first format without checking that there is one, and
+// an empty clipboard would crash it.
+class MemoEdit : public QPlainTextEdit {
+    Q_OBJECT
+
+public:
+    using QPlainTextEdit::QPlainTextEdit;
+
+protected:
+    bool canInsertFromMimeData(const QMimeData* source) const override;
+    void insertFromMimeData(const QMimeData* source) override;
+};

@@ -1,0 +1,120 @@
+#!/usr/bin/env bash
+# A failed save in the real window, on an X server of its own: exactly one message box, the
+# window takes no input until OK, and the next save under a corrected name writes the text.
+# Usage: e2e_save.sh <path of the program>
+set -euo pipefail
+
+APP=$(realpath "$1")
+for tool in Xvfb xdotool; do
+    command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed"; exit 1; }
+done
+
+WORK=$(mktemp -d /tmp/e2e_save-XXXXXX)
+XVFB_PID=
+APP_PID=
+cleanup() {
+    if [ -n "$APP_PID" ]; then kill "$APP_PID" 2>/dev/null || true; fi
+    if [ -n "$XVFB_PID" ]; then kill "$XVFB_PID" 2>/dev/null || true; fi
+    wait 2>/dev/null || true
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*"
+    echo "folder: $(ls -A "$WORK/run" 2>/dev/null)"
+    if [ -n "$APP_PID" ]; then
+        echo "windows: $(windows | tr '\n' ' ')"
+        kill -0 "$APP_PID" 2>/dev/null || echo "the program has ended"
+        cat "$WORK/app.log"
+    fi
+    exit 1
+}
+
+# Polls until the condition holds; events reach the program asynchronously, and a busy
+# machine may hold them up for a while.
+wait_until() {
+    local i
+    for i in $(seq 600); do
+        eval "$1" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# A display number that no other server holds, chosen by the server itself.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$WORK/display" >/dev/null 2>"$WORK/xvfb.log" &
+XVFB_PID=$!
+wait_until '[ -s "$WORK/display" ]' || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
+export DISPLAY=":$(cat "$WORK/display")"
+unset QT_QPA_PLATFORM
+
+mkdir "$WORK/run"
+cd "$WORK/run"
+"$APP" </dev/null >"$WORK/app.log" 2>&1 &
+APP_PID=$!
+
+windows() { xdotool search --onlyvisible --pid "$APP_PID" --name . 2>/dev/null || true; }
+count() { windows | grep -c . || true; }
+alive() { kill -0 "$APP_PID" 2>/dev/null || fail "the program ended: $(cat "$WORK/app.log")"; }
+
+wait_until '[ "$(count)" = 1 ]' || fail "the window did not show"
+MAIN=$(windows)
+# Window-relative points inside the text area and on the save button.
+MEMO=(544 168)
+SAVE=(289 348)
+
+# The focus starts in the text area; the file-name box is last in the tab order and the save
+# button follows the text area.
+xdotool windowfocus "$MAIN"
+xdotool type "BEGIN_DESC"
+xdotool key Return
+xdotool type "typed by hand"
+xdotool key shift+Tab ctrl+a
+xdotool type "nofolder/x"
+xdotool key Tab Tab space
+
+wait_until '[ "$(count)" -ge 2 ]' || fail "no message box after a failed save"
+BOX=$(windows | grep -v -x "$MAIN")
+[ "$(echo "$BOX" | grep -c .)" = 1 ] || fail "more than one message box: $BOX"
+
+# Typing, a click in the text area and a click on the save button, all aimed at the window
+# while the box is up. A save that got through would open a second box; typing would reach
+# the file. (Return or space could rightly reach the box, should the focus pass to it.)
+xdotool windowfocus "$MAIN"
+xdotool type "LEAK"
+xdotool mousemove --window "$MAIN" "${MEMO[@]}" click 1
+xdotool type "LEAK"
+xdotool mousemove --window "$MAIN" "${SAVE[@]}" click 1
+alive
+[ "$(count)" = 2 ] || fail "the window took input while the box was up: $(count) windows"
+
+xdotool windowfocus "$BOX"
+xdotool key Return
+wait_until '[ "$(count)" = 1 ]' || fail "OK did not close the box, or another box followed it"
+[ -z "$(ls -A)" ] || fail "the failed save left something behind"
+
+xdotool windowfocus "$MAIN"
+xdotool mousemove --window "$MAIN" "${MEMO[@]}" click 1
+xdotool key shift+Tab ctrl+a
+xdotool type "saved"
+xdotool key Tab Tab space
+wait_until '[ -f saved.scn ]' || fail "the corrected save wrote nothing"
+printf 'BEGIN_DESC\r\ntyped by hand' >"$WORK/expected"
+cmp saved.scn "$WORK/expected" || fail "saved.scn is not the text: $(od -c saved.scn)"
+
+# The same clicks and keys do reach the window when no box is up.
+xdotool mousemove --window "$MAIN" "${MEMO[@]}" click 1
+xdotool key ctrl+End
+xdotool type "Z"
+xdotool key shift+Tab ctrl+a
+xdotool type "control"
+xdotool key Tab Tab space
+wait_until '[ -f control.scn ]' || fail "the control save wrote nothing"
+printf 'BEGIN_DESC\r\ntyped by handZ' >"$WORK/expected"
+cmp control.scn "$WORK/expected" || fail "control.scn is not the text: $(od -c control.scn)"
+[ "$(count)" = 1 ] || fail "a box showed after a successful save"
+alive
+[ "$(ls -A | sort | tr '\n' ' ')" = "control.scn saved.scn " ] || fail "unexpected files"
+
+echo "1 passed, 0 failed"
