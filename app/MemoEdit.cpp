@@ -1,6 +1,9 @@
 #include "MemoEdit.h"
 
 #include <QMimeData>
+#include <QTextDocumentFragment>
+
+#include <memory>
 
 namespace {
 
@@ -9,6 +12,15 @@ bool hasAnyFormat(const QMimeData* source) {
 }
 
 } // namespace
+
+QMimeData* MemoEdit::createMimeDataFromSelection() const {
+    QString text = textCursor().selection().toRawText();
+    text.replace(QChar::ParagraphSeparator, u'\n');
+    // The caller (the clipboard or the drag) takes ownership.
+    auto data = std::make_unique<QMimeData>();
+    data->setText(text);
+    return data.release();
+}
 
 bool MemoEdit::canInsertFromMimeData(const QMimeData* source) const {
     return hasAnyFormat(source) && QPlainTextEdit::canInsertFromMimeData(source);

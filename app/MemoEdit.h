@@ -4,7 +4,8 @@
 
 // The scenario text area. It refuses clipboard or drop data that carries no format at all:
 // the toolkit's own paste reads the first format without checking that there is one, and
-// an empty clipboard would crash it.
+// an empty clipboard would crash it. What it copies or drags keeps every character: the
+// toolkit's own copy turns non-breaking spaces into blanks.
 class MemoEdit : public QPlainTextEdit {
     Q_OBJECT
 
@@ -12,6 +13,7 @@ public:
     using QPlainTextEdit::QPlainTextEdit;
 
 protected:
+    QMimeData* createMimeDataFromSelection() const override;
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
 };

@@ -5,12 +5,15 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPixmap>
 
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
+
+#include "scenario-composer.xpm"
 
 // A fatal message of the toolkit before the event loop, reported as a failure of this type.
 class ToolkitStartupError : public std::runtime_error {
@@ -52,7 +55,9 @@ void handleMessage(QtMsgType type, const QMessageLogContext& context, const QStr
 } // namespace
 
 QIcon ApplicationIcon() {
-    return QIcon(QStringLiteral(":/scenario-composer.xpm"));
+    // Compiled in and read by the toolkit's built-in XPM reader: loading it as a resource
+    // file would load every image format plugin at start-up.
+    return QIcon(QPixmap(scenario_composer));
 }
 
 void InstallStartupFatalHandler() {

@@ -1,10 +1,13 @@
 #include "ScenarioText.h"
 
+#include <QByteArrayMatcher>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+
+#include <algorithm>
 
 void ScenarioText::AppendLine(const QString& line) {
     QTextDocument* doc = memo_.document();
@@ -18,6 +21,8 @@ void ScenarioText::AppendLine(const QString& line) {
     // recording is switched off for the insertion, which also drops the earlier history.
     const bool undo = doc->isUndoRedoEnabled();
     doc->setUndoRedoEnabled(false);
+    // One edit for the line and its break, so that layout and view catch up only once.
+    cursor.beginEditBlock();
     if (atLineStart) {
         cursor.insertText(line);
         cursor.insertBlock();
@@ -25,6 +30,7 @@ void ScenarioText::AppendLine(const QString& line) {
         cursor.insertBlock();
         cursor.insertText(line);
     }
+    cursor.endEditBlock();
     doc->setUndoRedoEnabled(undo);
 
     // Drops any selection, puts the caret after the new text and scrolls to it.
@@ -37,14 +43,25 @@ void ScenarioText::ClearAll() {
 }
 
 QByteArray ScenarioText::FullText() const {
-    // Built from the raw blocks: toPlainText() would turn non-breaking spaces into blanks.
-    const QTextDocument* doc = memo_.document();
+    // The raw text keeps every character as it stands (toPlainText() would turn non-breaking
+    // spaces into blanks), and taking it in one go is many times faster than block by block,
+    // which costs tree searches for every line. Its paragraph separators are the line breaks.
+    const QString raw = memo_.document()->toRawText();
     QByteArray out;
-    out.reserve(doc->characterCount() + doc->blockCount());
-    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
-        if (block != doc->begin())
+    out.reserve(raw.size() + memo_.document()->blockCount()); // exact for ASCII
+    static const QByteArrayMatcher separator(QByteArrayLiteral("\xE2\x80\xA9"));
+    // Converted in slices, so that the whole text is never held in UTF-8 twice.
+    for (qsizetype from = 0, to; from < raw.size(); from = to) {
+        to = std::min(from + (1 << 16), raw.size());
+        if (raw.at(to - 1).isHighSurrogate() && to < raw.size())
+            ++to; // keep a surrogate pair in one slice
+        const QByteArray bytes = QStringView(raw).sliced(from, to - from).toUtf8();
+        qsizetype done = 0;
+        for (qsizetype at; (at = separator.indexIn(bytes, done)) >= 0; done = at + 3) {
+            out.append(bytes.constData() + done, at - done);
             out.append("\r\n", 2);
-        out.append(block.text().toUtf8());
+        }
+        out.append(bytes.constData() + done, bytes.size() - done);
     }
     return out;
 }

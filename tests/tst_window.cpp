@@ -179,14 +179,14 @@ private slots:
             QVERIFY(!label->text().contains(u'&'));
         }
 
-        const QImage icon(QStringLiteral(":/scenario-composer.xpm"));
+        const QImage icon = ApplicationIcon().pixmap(32, 32).toImage();
+        QCOMPARE(ApplicationIcon().availableSizes(), QList<QSize>{QSize(32, 32)});
         QCOMPARE(icon.size(), QSize(32, 32));
         std::set<QRgb> colours;
         for (int y = 0; y < icon.height(); ++y)
             for (int x = 0; x < icon.width(); ++x)
                 colours.insert(icon.pixel(x, y));
-        QVERIFY(colours.size() <= 16);
-        QVERIFY(!ApplicationIcon().isNull());
+        QVERIFY(colours.size() > 2 && colours.size() <= 16);
     }
 
     void controls_data() {

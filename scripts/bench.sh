@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# Builds and runs the benchmark, and prints every figure beside its floor, measured in the
+# same run, with their ratio and its budget: bash scripts/bench.sh
+# Exits non-zero when a ratio is over its budget or a measurement could not be made.
+set -euo pipefail
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+. "$ROOT/scripts/deps.sh"
+
+ensure_packages "${BUILD_PACKAGES[@]}" libx11-dev xvfb xauth
+
+BUILD="$ROOT/build-bench"
+cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release >/dev/null
+targets=(sc-bench sc-bench-bare-window sc-bench-startup)
+program="$BUILD/app/scenario-composer"
+if cmake --build "$BUILD" --target help | grep ' scenario-composer$' >/dev/null; then
+    targets+=(scenario-composer)
+fi
+cmake --build "$BUILD" -j2 --target "${targets[@]}" >/dev/null
+
+# Scratch space beside the build, on the disk a user's files would be on.
+work=$(mktemp -d "$BUILD/bench-run.XXXXXX")
+xvfb_pid=
+cleanup() {
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+mkdir -m 700 "$work/runtime"
+export XDG_RUNTIME_DIR="$work/runtime"
+
+rows="$work/rows"
+: >"$rows"
+failed=0
+measure() { # name, then the command; its ROW lines are collected
+    echo "Measuring: $1" >&2
+    shift
+    if ! "$@" 2>"$work/err" | grep '^ROW|' >>"$rows"; then
+        echo "  failed:" >&2
+        sed 's/^/  /' "$work/err" >&2
+        failed=1
+    fi
+}
+
+# The in-process figures run on the offscreen platform, each kind in a fresh process.
+measure "appending" env QT_QPA_PLATFORM=offscreen "$BUILD/bench/sc-bench" append
+measure "composing" env QT_QPA_PLATFORM=offscreen "$BUILD/bench/sc-bench" compose
+measure "saving" env QT_QPA_PLATFORM=offscreen "$BUILD/bench/sc-bench" save "$work"
+measure "memory of saving" env QT_QPA_PLATFORM=offscreen "$BUILD/bench/sc-bench" save-memory "$work"
+
+# Start-up runs the real program and the bare window on an X server of the benchmark's own.
+if [ -x "$program" ]; then
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+    xvfb_pid=$!
+    for _ in $(seq 100); do
+        [ -s "$work/display" ] && break
+        sleep 0.1
+    done
+    if [ -s "$work/display" ]; then
+        measure "start-up" env -u QT_QPA_PLATFORM DISPLAY=":$(cat "$work/display")" \
+            "$BUILD/bench/sc-bench-startup" 15 "$program" "$BUILD/bench/sc-bench-bare-window"
+    else
+        echo "Xvfb did not start:" >&2
+        cat "$work/xvfb.log" >&2
+        failed=1
+    fi
+else
+    echo "Start-up: $program is not built" >&2
+    failed=1
+fi
+
+# The table: ratio = figure / floor; a budget of 0 marks a row shown for comparison only.
+awk -F'|' -v failed="$failed" '
+    BEGIN {
+        print "| Figure | Value | Floor | Floor value | Ratio | Budget | Result |"
+        print "|---|---:|---|---:|---:|---:|---|"
+    }
+    {
+        ratio = $5 > 0 ? $3 / $5 : 0
+        if ($7 + 0 == 0) { budget = "-"; result = "for comparison" }
+        else {
+            budget = sprintf("%.2f", $7)
+            result = (ratio <= $7 + 0) ? "ok" : "OVER BUDGET"
+            if (ratio > $7 + 0) over = 1
+        }
+        printf "| %s | %.4g %s | %s | %.4g %s | %.2f | %s | %s |\n", $2, $3, $6, $4, $5, $6, ratio, budget, result
+    }
+    END {
+        if (over || failed) {
+            print (over ? "\nA ratio is over its budget." : "\nA measurement could not be made.")
+            exit 1
+        }
+    }' "$rows"
