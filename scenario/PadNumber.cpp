@@ -59,6 +59,10 @@ std::optional<std::int32_t> ParsePadNumber(const QString& text) {
     return static_cast<std::int32_t>(negative ? -value : value);
 }
 
-std::int32_t ClampPad(std::int32_t value) { return std::clamp(value, PadMin, PadMax); }
+std::int32_t ClampPad(std::int32_t value) {
+    return std::clamp(value, PadMin, PadMax);
+}
 
-std::int32_t PadValue(const QString& text) { return ClampPad(ParsePadNumber(text).value_or(PadMin)); }
+std::int32_t PadValue(const QString& text) {
+    return ClampPad(ParsePadNumber(text).value_or(PadMin));
+}

@@ -17,11 +17,15 @@ void SetMjd(ScenarioText& text, const QString& mjd) {
     text.AppendLine(QString());
 }
 
-void BeginShips(ScenarioText& text) { text.AppendLine(QStringLiteral("BEGIN_SHIPS")); }
+void BeginShips(ScenarioText& text) {
+    text.AppendLine(QStringLiteral("BEGIN_SHIPS"));
+}
 
 void EndShips(ScenarioText& text) {
     text.AppendLine(QStringLiteral("END_SHIPS"));
     text.AppendLine(QString());
 }
 
-void ClearScenario(ScenarioText& text) { text.ClearAll(); }
+void ClearScenario(ScenarioText& text) {
+    text.ClearAll();
+}

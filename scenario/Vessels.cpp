@@ -14,8 +14,8 @@ void AddVessel(ScenarioText& text, VesselCounters& counters, const QString& ship
         if (ship != QLatin1String(kind.selectorText))
             continue;
         std::int32_t& counter = counters.forKind(row);
-        text.AppendLine(QLatin1String(kind.callSignPrefix) + QString::number(counter) +
-                        u':' + QLatin1String(kind.vesselClass));
+        text.AppendLine(QLatin1String(kind.callSignPrefix) + QString::number(counter) + u':' +
+                        QLatin1String(kind.vesselClass));
         text.AppendLine(QStringLiteral("  STATUS Landed Earth"));
         counter = NextCount(counter);
         text.AppendLine(QStringLiteral("  BASE ") + base + u':' + QString::number(PadValue(pad)));

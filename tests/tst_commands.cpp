@@ -92,27 +92,48 @@ void TestCommands::blocks_data() {
     QTest::addColumn<QByteArray>("expected");
 
     QTest::newRow("description, blanks kept")
-        << "" << "desc" << "  two ends  " << QByteArray("BEGIN_DESC\r\n  two ends  \r\nEND_DESC\r\n\r\n");
+        << ""
+        << "desc"
+        << "  two ends  " << QByteArray("BEGIN_DESC\r\n  two ends  \r\nEND_DESC\r\n\r\n");
     QTest::newRow("description, empty field")
-        << "" << "desc" << "" << QByteArray("BEGIN_DESC\r\n\r\nEND_DESC\r\n\r\n");
+        << ""
+        << "desc"
+        << "" << QByteArray("BEGIN_DESC\r\n\r\nEND_DESC\r\n\r\n");
     QTest::newRow("description twice")
-        << "BEGIN_DESC\nd\nEND_DESC\n\n" << "desc" << "d"
+        << "BEGIN_DESC\nd\nEND_DESC\n\n"
+        << "desc"
+        << "d"
         << QByteArray("BEGIN_DESC\r\nd\r\nEND_DESC\r\n\r\nBEGIN_DESC\r\nd\r\nEND_DESC\r\n\r\n");
     QTest::newRow("date, empty field")
-        << "" << "mjd" << ""
-        << QByteArray("BEGIN_ENVIRONMENT\r\n  System Sol\r\n  Date MJD \r\nEND_ENVIRONMENT\r\n\r\n");
+        << ""
+        << "mjd"
+        << ""
+        << QByteArray(
+               "BEGIN_ENVIRONMENT\r\n  System Sol\r\n  Date MJD \r\nEND_ENVIRONMENT\r\n\r\n");
     QTest::newRow("date, not a number")
-        << "" << "mjd" << "tomorrow"
+        << ""
+        << "mjd"
+        << "tomorrow"
         << QByteArray("BEGIN_ENVIRONMENT\r\n  System Sol\r\n  Date MJD tomorrow\r\n"
                       "END_ENVIRONMENT\r\n\r\n");
-    QTest::newRow("begin ships") << "" << "begin" << "" << QByteArray("BEGIN_SHIPS\r\n");
-    QTest::newRow("end after begin")
-        << "BEGIN_SHIPS\n" << "end" << "" << QByteArray("BEGIN_SHIPS\r\nEND_SHIPS\r\n\r\n");
-    QTest::newRow("end on empty") << "" << "end" << "" << QByteArray("END_SHIPS\r\n\r\n");
-    QTest::newRow("end after open line")
-        << "x" << "end" << "" << QByteArray("x\r\nEND_SHIPS\r\n");
-    QTest::newRow("clear on empty") << "" << "clear" << "" << QByteArray();
-    QTest::newRow("clear hand-typed text") << "a\nb" << "clear" << "" << QByteArray();
+    QTest::newRow("begin ships") << ""
+                                 << "begin"
+                                 << "" << QByteArray("BEGIN_SHIPS\r\n");
+    QTest::newRow("end after begin") << "BEGIN_SHIPS\n"
+                                     << "end"
+                                     << "" << QByteArray("BEGIN_SHIPS\r\nEND_SHIPS\r\n\r\n");
+    QTest::newRow("end on empty") << ""
+                                  << "end"
+                                  << "" << QByteArray("END_SHIPS\r\n\r\n");
+    QTest::newRow("end after open line") << "x"
+                                         << "end"
+                                         << "" << QByteArray("x\r\nEND_SHIPS\r\n");
+    QTest::newRow("clear on empty") << ""
+                                    << "clear"
+                                    << "" << QByteArray();
+    QTest::newRow("clear hand-typed text") << "a\nb"
+                                           << "clear"
+                                           << "" << QByteArray();
 }
 
 void TestCommands::blocks() {
@@ -220,16 +241,24 @@ void TestCommands::baseLine_data() {
     QTest::addColumn<QString>("base");
     QTest::addColumn<QString>("pad");
     QTest::addColumn<QByteArray>("line");
-    QTest::newRow("untouched selector") << "Choose base" << "1" << QByteArray("  BASE Choose base:1");
-    QTest::newRow("typed base") << "Test Site" << "3" << QByteArray("  BASE Test Site:3");
-    QTest::newRow("empty base") << "" << "5" << QByteArray("  BASE :5");
-    QTest::newRow("pad above range") << "Habana" << "9" << QByteArray("  BASE Habana:5");
-    QTest::newRow("pad zero") << "Habana" << "0" << QByteArray("  BASE Habana:1");
-    QTest::newRow("pad empty") << "Habana" << "" << QByteArray("  BASE Habana:1");
-    QTest::newRow("pad decimal") << "Habana" << "2.5" << QByteArray("  BASE Habana:1");
-    QTest::newRow("pad beyond 32 bits") << "Habana" << "4294967299"
-                                        << QByteArray("  BASE Habana:1");
-    QTest::newRow("pad hex") << "Habana" << "$4" << QByteArray("  BASE Habana:4");
+    QTest::newRow("untouched selector") << "Choose base"
+                                        << "1" << QByteArray("  BASE Choose base:1");
+    QTest::newRow("typed base") << "Test Site"
+                                << "3" << QByteArray("  BASE Test Site:3");
+    QTest::newRow("empty base") << ""
+                                << "5" << QByteArray("  BASE :5");
+    QTest::newRow("pad above range") << "Habana"
+                                     << "9" << QByteArray("  BASE Habana:5");
+    QTest::newRow("pad zero") << "Habana"
+                              << "0" << QByteArray("  BASE Habana:1");
+    QTest::newRow("pad empty") << "Habana"
+                               << "" << QByteArray("  BASE Habana:1");
+    QTest::newRow("pad decimal") << "Habana"
+                                 << "2.5" << QByteArray("  BASE Habana:1");
+    QTest::newRow("pad beyond 32 bits") << "Habana"
+                                        << "4294967299" << QByteArray("  BASE Habana:1");
+    QTest::newRow("pad hex") << "Habana"
+                             << "$4" << QByteArray("  BASE Habana:4");
 }
 
 void TestCommands::baseLine() {

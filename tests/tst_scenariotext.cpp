@@ -40,8 +40,8 @@ void TestScenarioText::appendRules_data() {
     const QString longLine(5000, u'w');
     const QStringList desc{"BEGIN_DESC", "test", "END_DESC", ""};
 
-    QTest::newRow("empty, one line") << "" << QStringList{"BEGIN_SHIPS"}
-                                     << QByteArray("BEGIN_SHIPS\r\n");
+    QTest::newRow("empty, one line")
+        << "" << QStringList{"BEGIN_SHIPS"} << QByteArray("BEGIN_SHIPS\r\n");
     QTest::newRow("empty, empty line") << "" << QStringList{""} << QByteArray("\r\n");
     QTest::newRow("empty, two empty lines") << "" << QStringList{"", ""} << QByteArray("\r\n\r\n");
     QTest::newRow("terminated line") << "x\n" << QStringList{"END"} << QByteArray("x\r\nEND\r\n");
@@ -54,17 +54,19 @@ void TestScenarioText::appendRules_data() {
         << "" << desc << QByteArray("BEGIN_DESC\r\ntest\r\nEND_DESC\r\n\r\n");
     QTest::newRow("description block after open line")
         << "x" << desc << QByteArray("x\r\nBEGIN_DESC\r\ntest\r\nEND_DESC\r\n");
-    QTest::newRow("empty line stays") << "x\n\n" << QStringList{"END"}
-                                      << QByteArray("x\r\n\r\nEND\r\n");
-    QTest::newRow("trailing blanks stay") << "x  " << QStringList{"END"}
-                                          << QByteArray("x  \r\nEND");
+    QTest::newRow("empty line stays") << "x\n\n"
+                                      << QStringList{"END"} << QByteArray("x\r\n\r\nEND\r\n");
+    QTest::newRow("trailing blanks stay")
+        << "x  " << QStringList{"END"} << QByteArray("x  \r\nEND");
     QTest::newRow("line longer than the area")
-        << longLine + "\n" << QStringList{"END"} << longLine.toUtf8() + "\r\nEND\r\n";
+        << longLine + "\n"
+        << QStringList{"END"} << longLine.toUtf8() + "\r\nEND\r\n";
     QTest::newRow("break inside the argument starts a line")
         << "" << QStringList{"a\nb"} << QByteArray("a\r\nb\r\n");
     QTest::newRow("non-breaking space and accents kept")
         << QString::fromUtf8("a\u00a0b \u00e9") << QStringList{""}
-        << QByteArray("a\xc2\xa0" "b \xc3\xa9\r\n");
+        << QByteArray("a\xc2\xa0"
+                      "b \xc3\xa9\r\n");
     QTest::newRow("blank-only open line") << "   " << QStringList{""} << QByteArray("   \r\n");
 }
 
