@@ -3,6 +3,7 @@
 #include "SaveScenario.h"
 #include "Startup.h"
 #include "Unit1.h"
+#include "WorkedExample.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -780,29 +781,7 @@ private slots:
 
         QFile saved(target + QStringLiteral(".scn"));
         QVERIFY(saved.open(QIODevice::ReadOnly));
-        const QByteArray expected = "BEGIN_DESC\r\n"
-                                    "test\r\n"
-                                    "END_DESC\r\n"
-                                    "\r\n"
-                                    "BEGIN_ENVIRONMENT\r\n"
-                                    "  System Sol\r\n"
-                                    "  Date MJD 51981.6008\r\n"
-                                    "END_ENVIRONMENT\r\n"
-                                    "\r\n"
-                                    "BEGIN_SHIPS\r\n"
-                                    "GL-01:DeltaGlider\r\n"
-                                    "  STATUS Landed Earth\r\n"
-                                    "  BASE Cape Canaveral:1\r\n"
-                                    "  HEADING 150.00\r\n"
-                                    "END\r\n"
-                                    "SH-01:ShuttleA\r\n"
-                                    "  STATUS Landed Earth\r\n"
-                                    "  BASE Habana:2\r\n"
-                                    "  HEADING 150.00\r\n"
-                                    "END\r\n"
-                                    "END_SHIPS\r\n"
-                                    "\r\n";
-        QCOMPARE(saved.readAll(), expected);
+        QCOMPARE(saved.readAll(), WorkedExample);
         saved.close();
         QVERIFY(saved.remove());
     }
