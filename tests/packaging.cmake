@@ -1,0 +1,11 @@
+# Desktop integration: install rules, the Debian package, high density and accessibility.
+foreach(mode install deb)
+    add_test(NAME tst_packaging_${mode}
+             COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tst_packaging.sh ${mode} ${CMAKE_BINARY_DIR})
+endforeach()
+
+sc_add_qtest(tst_accessibility SOURCES tst_accessibility.cpp LIBS appwindow)
+
+add_test(NAME e2e_hidpi
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e_hidpi.sh $<TARGET_FILE:scenario-composer>
+                 ${CMAKE_BINARY_DIR}/artifacts)

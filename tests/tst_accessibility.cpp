@@ -1,0 +1,148 @@
+// What assistive technology reads from the window: each input control is named by the label
+// beside it, and the labels stay out of the keyboard's way.
+#include "Unit1.h"
+
+#include <QAbstractSpinBox>
+#include <QAccessible>
+#include <QAction>
+#include <QComboBox>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QShortcut>
+#include <QTest>
+
+class TestAccessibility : public QObject {
+    Q_OBJECT
+
+private slots:
+    void inputNamedByItsLabel_data();
+    void inputNamedByItsLabel();
+    void everyInputHasALabel();
+    void labelsTakeNoFocusAndNoShortcut();
+
+private:
+    static QString accessibleName(QWidget* widget);
+    static QStringList labelledBy(QWidget* widget);
+    static QList<QWidget*> inputControls(const QWidget& window);
+};
+
+QString TestAccessibility::accessibleName(QWidget* widget) {
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget);
+    return iface ? iface->text(QAccessible::Name) : QString();
+}
+
+// The names of the objects that the control reports as its labels.
+QStringList TestAccessibility::labelledBy(QWidget* widget) {
+    QStringList labels;
+    if (QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget)) {
+        for (const auto& [label, relation] : iface->relations(QAccessible::Label))
+            labels.append(label->text(QAccessible::Name));
+    }
+    return labels;
+}
+
+// On Linux Qt names a combo box by its text, the way AT-SPI expects, and gives its label only
+// through the label relation; elsewhere, and for every other control, the label is the name.
+static bool namedByLabel(QWidget* widget) {
+#ifdef Q_OS_UNIX
+    return !qobject_cast<QComboBox*>(widget);
+#else
+    Q_UNUSED(widget);
+    return true;
+#endif
+}
+
+// The controls the user types into or picks from; the editors inside a combo box or a spin box
+// belong to their box and are not counted on their own.
+QList<QWidget*> TestAccessibility::inputControls(const QWidget& window) {
+    QList<QWidget*> inputs;
+    for (QWidget* widget : window.findChildren<QWidget*>()) {
+        const bool input = qobject_cast<QLineEdit*>(widget) || qobject_cast<QComboBox*>(widget) ||
+                           qobject_cast<QAbstractSpinBox*>(widget) ||
+                           qobject_cast<QPlainTextEdit*>(widget);
+        QWidget* owner = widget->parentWidget();
+        const bool part = qobject_cast<QComboBox*>(owner) || qobject_cast<QAbstractSpinBox*>(owner);
+        if (input && !part)
+            inputs.append(widget);
+    }
+    return inputs;
+}
+
+void TestAccessibility::inputNamedByItsLabel_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("name");
+
+    const auto row = [](const char* control, const char* label, const char* name) {
+        QTest::newRow(control) << QString(control) << QString(label) << QString(name);
+    };
+    row("Edit1", "Label10", "1. enter descr.:");
+    row("Edit2", "Label1", "MJD");
+    row("ComboBox1", "Label5", "2.");
+    row("ComboBox2", "Label6", "3.");
+    row("SpinEdit1", "Label2", "Landed on LPad:");
+    row("filename", "Label11", "3. Sace scn");
+    row("Memo1", "Label13", "You also may edit here manual");
+}
+
+void TestAccessibility::inputNamedByItsLabel() {
+    QFETCH(QString, control);
+    QFETCH(QString, label);
+    QFETCH(QString, name);
+
+    TForm1 window;
+    auto* input = window.findChild<QWidget*>(control);
+    auto* caption = window.findChild<QLabel*>(label);
+    QVERIFY(input);
+    QVERIFY(caption);
+    QCOMPARE(caption->buddy(), input);
+    QCOMPARE(caption->text(), name);
+    QCOMPARE(labelledBy(input), QStringList{name});
+    if (namedByLabel(input))
+        QCOMPARE(accessibleName(input), name);
+
+    // Content typed by the user is the control's value, never its name.
+    if (auto* edit = qobject_cast<QLineEdit*>(input))
+        edit->setText("typed");
+    else if (auto* combo = qobject_cast<QComboBox*>(input))
+        combo->setEditText("typed");
+    else if (auto* memo = qobject_cast<QPlainTextEdit*>(input))
+        memo->setPlainText("typed");
+    QCOMPARE(labelledBy(input), QStringList{name});
+    if (namedByLabel(input))
+        QCOMPARE(accessibleName(input), name);
+}
+
+void TestAccessibility::everyInputHasALabel() {
+    TForm1 window;
+    const QList<QWidget*> inputs = inputControls(window);
+    QVERIFY(!inputs.isEmpty());
+    for (QWidget* input : inputs) {
+        const QByteArray what = input->objectName().toUtf8();
+        const QStringList labels = labelledBy(input);
+        QVERIFY2(labels.size() == 1, what.constData());
+        QVERIFY2(!labels.front().isEmpty(), what.constData());
+        if (namedByLabel(input))
+            QVERIFY2(accessibleName(input) == labels.front(), what.constData());
+    }
+}
+
+void TestAccessibility::labelsTakeNoFocusAndNoShortcut() {
+    TForm1 window;
+    const QList<QLabel*> labels = window.findChildren<QLabel*>();
+    QVERIFY(!labels.isEmpty());
+    for (QLabel* label : labels) {
+        const QByteArray what = label->objectName().toUtf8();
+        QVERIFY2(label->focusPolicy() == Qt::NoFocus, what.constData());
+        QVERIFY2(!label->text().contains('&'), what.constData());
+        QVERIFY2(QKeySequence::mnemonic(label->text()).isEmpty(), what.constData());
+    }
+    QVERIFY(window.findChildren<QShortcut*>().isEmpty());
+    for (QAction* action : window.findChildren<QAction*>())
+        QVERIFY2(action->shortcut().isEmpty(), qPrintable(action->text()));
+}
+
+QTEST_MAIN(TestAccessibility)
+#include "tst_accessibility.moc"
