@@ -81,6 +81,7 @@ void ShowCommandFailure(QWidget* window, const QString& message) {
     const QPointer<QWidget> wasActive = QApplication::activeWindow();
     QMessageBox box(QMessageBox::Critical, ApplicationTitle(), WithFullStop(message),
                     QMessageBox::Ok, window);
+    box.setTextFormat(Qt::PlainText); // a typed path may look like markup
     box.setWindowModality(Qt::WindowModal);
     box.exec();
     // Not every window system hands the activation back when the box goes.

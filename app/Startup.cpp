@@ -76,6 +76,7 @@ int ReportStartupFailure() noexcept {
         if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
             QMessageBox box(QMessageBox::Critical, QStringLiteral("Application Error"), text,
                             QMessageBox::Ok);
+            box.setTextFormat(Qt::PlainText);
             box.setWindowModality(Qt::ApplicationModal);
             box.exec();
         }

@@ -39,6 +39,7 @@ struct ShownBox {
     QString caption;
     QString text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
+    Qt::TextFormat format = Qt::AutoText;
     QList<QAbstractButton*>::size_type buttonCount = 0;
     bool okButton = false;
     Qt::WindowModality modality = Qt::NonModal;
@@ -60,6 +61,7 @@ void closeNextBox(ShownBox& shown, std::function<void()> whileShown = {}) {
         shown.caption = box->windowTitle();
         shown.text = box->text();
         shown.icon = box->icon();
+        shown.format = box->textFormat();
         shown.buttonCount = box->buttons().size();
         shown.okButton = box->button(QMessageBox::Ok) != nullptr;
         shown.modality = box->windowModality();
@@ -695,6 +697,8 @@ private slots:
         QTest::newRow("memory exhausted") << 2 << "Out of memory.";
         QTest::newRow("standard exception") << 3 << "disk on fire!";
         QTest::newRow("anything else") << 4 << "Unknown failure.";
+        // A typed file name is shown as typed, never read as markup.
+        QTest::newRow("markup in a path") << 5 << "Cannot create file <b>x</b>.scn.";
     }
 
     void failuresReachOneBox() {
@@ -714,6 +718,8 @@ private slots:
                 throw std::bad_alloc();
             case 3:
                 throw std::runtime_error("disk on fire!");
+            case 5:
+                throw CommandError(QStringLiteral("Cannot create file <b>x</b>.scn"));
             default:
                 throw 42;
             }
@@ -724,6 +730,7 @@ private slots:
         QCOMPARE(shown.caption, QStringLiteral("tst_window"));
         QCOMPARE(shown.text, text);
         QCOMPARE(shown.icon, QMessageBox::Critical);
+        QCOMPARE(shown.format, Qt::PlainText);
         // What the command did before the failure stays.
         QVERIFY(form->Memo1->toPlainText().startsWith(QStringLiteral("BEGIN_DESC")));
     }
