@@ -49,18 +49,13 @@ measure "memory of saving" env QT_QPA_PLATFORM=offscreen "$BUILD/bench/sc-bench"
 
 # Start-up runs the real program and the bare window on an X server of the benchmark's own.
 if [ -x "$program" ]; then
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-    xvfb_pid=$!
-    for _ in $(seq 100); do
-        [ -s "$work/display" ] && break
-        sleep 0.1
-    done
-    if [ -s "$work/display" ]; then
-        measure "start-up" env -u QT_QPA_PLATFORM DISPLAY=":$(cat "$work/display")" \
+    . "$ROOT/tests/xserver.sh"
+    if start_xvfb "$work" 1280x1024x24; then
+        xvfb_pid=$XVFB_PID
+        measure "start-up" env -u QT_QPA_PLATFORM \
             "$BUILD/bench/sc-bench-startup" 15 "$program" "$BUILD/bench/sc-bench-bare-window"
     else
-        echo "Xvfb did not start:" >&2
-        cat "$work/xvfb.log" >&2
+        xvfb_pid=$XVFB_PID
         failed=1
     fi
 else

@@ -32,18 +32,9 @@ mkdir -m 700 "$scratch/run"
 export XDG_RUNTIME_DIR=$scratch/run QT_QPA_PLATFORM=xcb
 
 # -noreset keeps the root window's X resources between the program's runs.
-Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 2560x1600x24 3>"$scratch/display" 2>/dev/null &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -s "$scratch/display" ] && break
-    sleep 0.1
-done
-[ -s "$scratch/display" ] || {
-    echo "Xvfb did not start" >&2
-    exit 1
-}
-display=$(cat "$scratch/display")
-export DISPLAY=:$display
+. "$(dirname "$0")/xserver.sh"
+start_xvfb "$scratch" 2560x1600x24 -noreset || exit 1
+xvfb_pid=$XVFB_PID
 
 # Starts the program with the environment given, in the scratch folder so that nothing it might
 # save lands elsewhere, and sets $window to its top-level window once that is shown.

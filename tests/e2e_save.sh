@@ -42,11 +42,8 @@ wait_until() {
     return 1
 }
 
-# A display number that no other server holds, chosen by the server itself.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$WORK/display" >/dev/null 2>"$WORK/xvfb.log" &
-XVFB_PID=$!
-wait_until '[ -s "$WORK/display" ]' || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
-export DISPLAY=":$(cat "$WORK/display")"
+. "$(dirname "$0")/xserver.sh"
+start_xvfb "$WORK" 1280x1024x24 || fail "no X server"
 unset QT_QPA_PLATFORM
 
 mkdir "$WORK/run"

@@ -39,11 +39,9 @@ wait_for() {
     fail "gave up waiting for $what"
 }
 
-# A display number of the server's own choosing, so parallel runs never collide.
-Xvfb -displayfd 5 -screen 0 1024x600x24 -nolisten tcp 5>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-wait_for "the X server" test -s "$work/display"
-export DISPLAY=":$(cat "$work/display")"
+. "$(dirname "$0")/xserver.sh"
+start_xvfb "$work" 1024x600x24 || fail "no X server"
+xvfb_pid=$XVFB_PID
 unset WAYLAND_DISPLAY QT_QPA_PLATFORM
 
 HOME="$work" openbox --sm-disable --config-file /etc/xdg/openbox/rc.xml >"$work/wm.log" 2>&1 &
