@@ -13,6 +13,13 @@ bool hasAnyFormat(const QMimeData* source) {
 
 } // namespace
 
+MemoEdit::MemoEdit(QWidget* parent) : QPlainTextEdit(parent) {
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setTabChangesFocus(true);
+}
+
 QMimeData* MemoEdit::createMimeDataFromSelection() const {
     QString text = textCursor().selection().toRawText();
     text.replace(QChar::ParagraphSeparator, u'\n');

@@ -2,7 +2,6 @@
 
 #include <QByteArrayMatcher>
 #include <QPlainTextEdit>
-#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>

@@ -61,15 +61,27 @@ MAIN=$(windows)
 MEMO=(544 168)
 SAVE=(289 348)
 
+# From the text area: the file-name box is one Shift+Tab back, the save button two Tabs on.
+save_as() {
+    xdotool key shift+Tab ctrl+a
+    xdotool type "$1"
+    xdotool key Tab Tab space
+}
+
+# Waits for the file and compares it with the bytes given as a printf format.
+expect_saved() {
+    wait_until "[ -f '$1' ]" || fail "the save of $1 wrote nothing"
+    printf "$2" >"$WORK/expected"
+    cmp "$1" "$WORK/expected" || fail "$1 is not the text: $(od -c "$1")"
+}
+
 # The focus starts in the text area; the file-name box is last in the tab order and the save
 # button follows the text area.
 xdotool windowfocus "$MAIN"
 xdotool type "BEGIN_DESC"
 xdotool key Return
 xdotool type "typed by hand"
-xdotool key shift+Tab ctrl+a
-xdotool type "nofolder/x"
-xdotool key Tab Tab space
+save_as "nofolder/x"
 
 wait_until '[ "$(count)" -ge 2 ]' || fail "no message box after a failed save"
 BOX=$(windows | grep -v -x "$MAIN")
@@ -93,23 +105,15 @@ wait_until '[ "$(count)" = 1 ]' || fail "OK did not close the box, or another bo
 
 xdotool windowfocus "$MAIN"
 xdotool mousemove --window "$MAIN" "${MEMO[@]}" click 1
-xdotool key shift+Tab ctrl+a
-xdotool type "saved"
-xdotool key Tab Tab space
-wait_until '[ -f saved.scn ]' || fail "the corrected save wrote nothing"
-printf 'BEGIN_DESC\r\ntyped by hand' >"$WORK/expected"
-cmp saved.scn "$WORK/expected" || fail "saved.scn is not the text: $(od -c saved.scn)"
+save_as "saved"
+expect_saved saved.scn 'BEGIN_DESC\r\ntyped by hand'
 
 # The same clicks and keys do reach the window when no box is up.
 xdotool mousemove --window "$MAIN" "${MEMO[@]}" click 1
 xdotool key ctrl+End
 xdotool type "Z"
-xdotool key shift+Tab ctrl+a
-xdotool type "control"
-xdotool key Tab Tab space
-wait_until '[ -f control.scn ]' || fail "the control save wrote nothing"
-printf 'BEGIN_DESC\r\ntyped by handZ' >"$WORK/expected"
-cmp control.scn "$WORK/expected" || fail "control.scn is not the text: $(od -c control.scn)"
+save_as "control"
+expect_saved control.scn 'BEGIN_DESC\r\ntyped by handZ'
 [ "$(count)" = 1 ] || fail "a box showed after a successful save"
 alive
 [ "$(ls -A | sort | tr '\n' ' ')" = "control.scn saved.scn " ] || fail "unexpected files"

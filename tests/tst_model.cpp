@@ -18,16 +18,10 @@
 
 namespace {
 
-// The window's text area, set up as the window does.
+// The window's text area, at a width of the test's choosing.
 class Memo : public MemoEdit {
 public:
-    explicit Memo(int width) {
-        setLineWrapMode(QPlainTextEdit::WidgetWidth);
-        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        setTabChangesFocus(true);
-        resize(width, 200);
-    }
+    explicit Memo(int width) { resize(width, 200); }
 };
 
 // Any of CR LF, a lone CR or a lone LF is one line break.

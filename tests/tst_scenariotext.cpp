@@ -1,20 +1,14 @@
+#include "MemoEdit.h"
 #include "ScenarioBlocks.h"
 #include "ScenarioText.h"
 
-#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTest>
 
-// The text area as the window sets it up: wrapping, no scroll bars, Tab leaves it.
-class Memo : public QPlainTextEdit {
+// The window's text area at the window's size.
+class Memo : public MemoEdit {
 public:
-    Memo() {
-        setLineWrapMode(QPlainTextEdit::WidgetWidth);
-        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        setTabChangesFocus(true);
-        resize(257, 321);
-    }
+    Memo() { resize(257, 321); }
 };
 
 class TestScenarioText : public QObject {
