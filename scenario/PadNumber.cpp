@@ -1,42 +1,42 @@
 #include "PadNumber.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace {
 
-int digitValue(QChar c, int base) {
-    const char16_t u = c.unicode();
+int digitValue(char c, int base) {
     int v = -1;
-    if (u >= u'0' && u <= u'9')
-        v = u - u'0';
-    else if (u >= u'a' && u <= u'f')
-        v = u - u'a' + 10;
-    else if (u >= u'A' && u <= u'F')
-        v = u - u'A' + 10;
+    if (c >= '0' && c <= '9')
+        v = c - '0';
+    else if (c >= 'a' && c <= 'f')
+        v = c - 'a' + 10;
+    else if (c >= 'A' && c <= 'F')
+        v = c - 'A' + 10;
     return v < base ? v : -1;
 }
 
 } // namespace
 
-std::optional<std::int32_t> ParsePadNumber(const QString& text) {
-    const qsizetype n = text.size();
-    qsizetype i = 0;
-    while (i < n && text[i] == u' ')
+std::optional<std::int32_t> ParsePadNumber(std::string_view text) {
+    const std::size_t n = text.size();
+    std::size_t i = 0;
+    while (i < n && text[i] == ' ')
         ++i;
 
     bool negative = false;
     bool sign = false;
-    if (i < n && (text[i] == u'+' || text[i] == u'-')) {
-        negative = text[i] == u'-';
+    if (i < n && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
         sign = true;
         ++i;
     }
 
     int base = 10;
-    if (i < n && (text[i] == u'$' || text[i] == u'x' || text[i] == u'X')) {
+    if (i < n && (text[i] == '$' || text[i] == 'x' || text[i] == 'X')) {
         base = 16;
         ++i;
-    } else if (i + 1 < n && text[i] == u'0' && (text[i + 1] == u'x' || text[i + 1] == u'X')) {
+    } else if (i + 1 < n && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
         base = 16;
         i += 2;
     }
@@ -63,6 +63,6 @@ std::int32_t ClampPad(std::int32_t value) {
     return std::clamp(value, PadMin, PadMax);
 }
 
-std::int32_t PadValue(const QString& text) {
+std::int32_t PadValue(std::string_view text) {
     return ClampPad(ParsePadNumber(text).value_or(PadMin));
 }

@@ -2,28 +2,30 @@
 
 #include "ScenarioText.h"
 
-void AddDescription(ScenarioText& text, const QString& description) {
-    text.AppendLine(QStringLiteral("BEGIN_DESC"));
+#include <string>
+
+void AddDescription(ScenarioText& text, std::string_view description) {
+    text.AppendLine("BEGIN_DESC");
     text.AppendLine(description);
-    text.AppendLine(QStringLiteral("END_DESC"));
-    text.AppendLine(QString());
+    text.AppendLine("END_DESC");
+    text.AppendLine("");
 }
 
-void SetMjd(ScenarioText& text, const QString& mjd) {
-    text.AppendLine(QStringLiteral("BEGIN_ENVIRONMENT"));
-    text.AppendLine(QStringLiteral("  System Sol"));
-    text.AppendLine(QStringLiteral("  Date MJD ") + mjd);
-    text.AppendLine(QStringLiteral("END_ENVIRONMENT"));
-    text.AppendLine(QString());
+void SetMjd(ScenarioText& text, std::string_view mjd) {
+    text.AppendLine("BEGIN_ENVIRONMENT");
+    text.AppendLine("  System Sol");
+    text.AppendLine(std::string("  Date MJD ").append(mjd));
+    text.AppendLine("END_ENVIRONMENT");
+    text.AppendLine("");
 }
 
 void BeginShips(ScenarioText& text) {
-    text.AppendLine(QStringLiteral("BEGIN_SHIPS"));
+    text.AppendLine("BEGIN_SHIPS");
 }
 
 void EndShips(ScenarioText& text) {
-    text.AppendLine(QStringLiteral("END_SHIPS"));
-    text.AppendLine(QString());
+    text.AppendLine("END_SHIPS");
+    text.AppendLine("");
 }
 
 void ClearScenario(ScenarioText& text) {

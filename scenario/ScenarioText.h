@@ -1,23 +1,23 @@
 #pragma once
 
-#include <QByteArray>
-#include <QString>
+#include <string>
+#include <string_view>
 
-class QPlainTextEdit;
+class TextArea;
 
 // The scenario being composed. The text area holds the only copy of the text; this class
-// only knows how to append to it, clear it and read it back exactly as it will be saved.
+// keeps the rules for appending to it, clearing it and reading it back as it will be saved.
 class ScenarioText {
 public:
-    explicit ScenarioText(QPlainTextEdit& memo) : memo_(memo) {}
+    explicit ScenarioText(TextArea& area) : area_(area) {}
 
     // Adds one line at the very end, first ending an unterminated last line.
-    void AppendLine(const QString& line);
+    void AppendLine(std::string_view line);
     // Empties the text and its undo history.
     void ClearAll();
-    // The whole text in UTF-8, every paragraph break as CR LF, nothing else changed.
-    QByteArray FullText() const;
+    // The whole text, every line break as CR LF, nothing else changed.
+    std::string FullText() const;
 
 private:
-    QPlainTextEdit& memo_;
+    TextArea& area_;
 };

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QString>
-
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 class ScenarioText;
 
@@ -31,5 +31,5 @@ struct VesselCounters {
 std::int32_t NextCount(std::int32_t value);
 
 // Appends the five lines of one vessel entry when the ship text names a catalogue row.
-void AddVessel(ScenarioText& text, VesselCounters& counters, const QString& ship,
-               const QString& base, const QString& pad);
+void AddVessel(ScenarioText& text, VesselCounters& counters, std::string_view ship,
+               std::string_view base, std::string_view pad);

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <typeinfo>
+
+// The text shown for a failed command: a full stop follows when the message is not empty and
+// its last character has a code above that of the full stop.
+std::string WithFullStop(std::string_view message);
+
+// The text of the box for a failure before the event loop. Only a final full stop keeps the
+// message from getting one. The address is shown as eight hexadecimal digits.
+std::string StartupFailureText(std::string_view typeName, std::string_view module,
+                               std::uintptr_t address, std::string_view message);
+
+// A type's name as written in the source.
+std::string ReadableTypeName(const std::type_info& type);
+
+// Within a catch block: the message and the readable type name of the exception in flight.
+// Memory running out reads "Out of memory".
+std::string CurrentFailureMessage();
+std::string CurrentFailureTypeName();
