@@ -22,10 +22,10 @@ struct ControlSpec {
     const char* name;
     ControlKind kind;
     Rect rect;
-    int tabOrder;                      // -1 for a control that takes no focus
-    const char* text;                  // caption or initial text; empty for none
-    std::array<const char*, 2> items;  // a selector's list, in order; nullptr where none
-    bool grey;                         // the caption drawn in grey (128, 128, 128)
+    int tabOrder;                     // -1 for a control that takes no focus
+    const char* text;                 // caption or initial text; empty for none
+    std::array<const char*, 2> items; // a selector's list, in order; nullptr where none
+    bool grey;                        // the caption drawn in grey (128, 128, 128)
 };
 
 // The window's own settings.

@@ -9,7 +9,8 @@ bool PadTakesTyped(std::string_view typed, std::string_view decimalSeparator) {
         const char c = typed[i];
         if ((c >= '0' && c <= '9') || c == '+' || c == '-')
             continue;
-        if (!decimalSeparator.empty() && typed.substr(i, decimalSeparator.size()) == decimalSeparator) {
+        if (!decimalSeparator.empty() &&
+            typed.substr(i, decimalSeparator.size()) == decimalSeparator) {
             i += decimalSeparator.size() - 1;
             continue;
         }

@@ -12,8 +12,8 @@ void SaveScenario(std::string_view filenameText, const std::function<std::string
     if (fd < 0)
         throw CommandError("Cannot create file " + path);
     const std::string text = fullText();
-    const bool ok = text.empty() ||
-                    ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    const bool ok =
+        text.empty() || ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
     ::close(fd);
     if (!ok)
         throw CommandError("Stream write error");

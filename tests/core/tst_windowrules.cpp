@@ -1,0 +1,220 @@
+// The window rules that do not depend on a toolkit, and the control table.
+#include "CommandError.h"
+#include "ControlTable.h"
+#include "FailureText.h"
+#include "PadRules.h"
+#include "Title.h"
+
+#include <gtest/gtest.h>
+
+#include <new>
+#include <stdexcept>
+#include <string>
+
+TEST(WindowRules, FullStop) {
+    const struct {
+        std::string message;
+        std::string shown;
+    } cases[] = {
+        {"Stream write error", "Stream write error."},
+        {"Cannot create file a.scn", "Cannot create file a.scn."},
+        {"done.", "done."},
+        {"wow!", "wow!"},
+        {"(x)", "(x)"},
+        {"a,", "a,"},
+        {"a-", "a-"},
+        {"a ", "a "},
+        {"why?", "why?."},
+        {"ratio:", "ratio:."},
+        {"9", "9."},
+        {"caf\xc3\xa9", "caf\xc3\xa9."},
+        {"/", "/."},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(WithFullStop(c.message), c.shown) << c.message;
+}
+
+TEST(WindowRules, StartupFailureText) {
+    EXPECT_EQ(StartupFailureText("EOutOfMemory", "Project1.exe", 0x4A2B, "Out of memory"),
+              "Exception EOutOfMemory in module Project1.exe at 00004A2B.\nOut of memory.");
+    // Only a final full stop keeps the message from getting one; an empty one gets none.
+    EXPECT_EQ(StartupFailureText("E", "m", 0, "done."),
+              "Exception E in module m at 00000000.\ndone.");
+    EXPECT_EQ(StartupFailureText("E", "m", 0, "why?"),
+              "Exception E in module m at 00000000.\nwhy?.");
+    EXPECT_EQ(StartupFailureText("E", "m", 0, ""), "Exception E in module m at 00000000.\n");
+    EXPECT_EQ(StartupFailureText("E", "m", 0x1FFFFFFFFull, "x"),
+              "Exception E in module m at FFFFFFFF.\nx.");
+}
+
+TEST(WindowRules, Title) {
+    const struct {
+        const char* path;
+        const char* separators;
+        const char* title;
+    } cases[] = {
+        {"C:\\Tools\\SAMPLE.EXE", "\\/", "Sample"},
+        {"my.tool.exe", "\\/", "my"},
+        {"C:/Games/Sim/Composer.exe", "\\/", "Composer"},
+        {"/usr/bin/scenario-composer", "/", "scenario-composer"},
+        {"/opt/odd\\NAME", "/", "odd\\name"},
+        {"/opt/x/.hidden", "/", ""},
+        {"/opt/x/A", "/", "A"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TitleFromPath(c.path, c.separators, AsciiLowerAfterFirst), c.title) << c.path;
+    // The platform's own lower-casing is used.
+    EXPECT_EQ(
+        TitleFromPath("/x/ABC.d", "/", [](std::string_view n) { return std::string(n) + "!"; }),
+        "ABC!");
+    EXPECT_EQ(WindowCaption("Sample"),
+              "Sample                              Build 1, Launchpad Works, Kestrel, 2026");
+}
+
+TEST(WindowRules, FailureMessagesAndTypeNames) {
+    const auto caught = [](auto&& thrower) {
+        try {
+            thrower();
+        } catch (...) {
+            return CurrentFailureMessage() + "|" + CurrentFailureTypeName();
+        }
+        return std::string("nothing thrown");
+    };
+    EXPECT_EQ(caught([] { throw CommandError("Stream write error"); }),
+              "Stream write error|CommandError");
+    EXPECT_EQ(caught([] { throw std::bad_alloc(); }), "Out of memory|std::bad_alloc");
+    EXPECT_EQ(caught([] { throw std::runtime_error("odd"); }), "odd|std::runtime_error");
+    EXPECT_EQ(caught([] { throw 42; }), "Unknown failure|int");
+}
+
+TEST(PadRules, Keys) {
+    for (const char* typed : {"0", "9", "+", "-", ".", "12", ""})
+        EXPECT_TRUE(PadTakesTyped(typed, ".")) << typed;
+    for (const char* typed : {"a", " ", ",", "x", "\xc3\xa9", "1a"})
+        EXPECT_FALSE(PadTakesTyped(typed, ".")) << typed;
+    EXPECT_TRUE(PadTakesTyped(",", ","));
+    EXPECT_FALSE(PadTakesTyped(".", ","));
+}
+
+TEST(PadRules, StepsAndLeaving) {
+    const struct {
+        const char* text;
+        int steps;
+        const char* stepped;
+    } steps[] = {{"1", 1, "2"},
+                 {"5", 1, "5"},
+                 {"1", -1, "1"},
+                 {"3", -1, "2"},
+                 {"", 1, "2"},
+                 {"2.5", 1, "2"},
+                 {"abc", -1, "1"},
+                 {"9", -1, "4"},
+                 {"0", 1, "2"},
+                 {"4", 2147483647, "5"},
+                 {"2", -2147483647 - 1, "1"}};
+    for (const auto& c : steps)
+        EXPECT_EQ(PadStepped(c.text, c.steps), c.stepped) << c.text << " " << c.steps;
+
+    const struct {
+        const char* text;
+        const char* after; // nullptr: left as it is
+    } leaving[] = {{"9", "5"},
+                   {"0", "1"},
+                   {"-3", "1"},
+                   {"3", nullptr},
+                   {"", nullptr},
+                   {"2.5", nullptr},
+                   {"99999999999", nullptr},
+                   {"$A", "5"}};
+    for (const auto& c : leaving) {
+        const std::optional<std::string> after = PadTextOnLeave(c.text);
+        EXPECT_EQ(after.has_value(), c.after != nullptr) << c.text;
+        if (after && c.after) {
+            EXPECT_EQ(*after, c.after);
+        }
+    }
+}
+
+TEST(ControlTable, LabelGrowth) {
+    // Wider text grows to the right; where that passes the client area, to the left.
+    const Rect grown = GrownLabel({8, 16, 71, 13}, 80, 14, 684);
+    EXPECT_EQ((std::array{grown.left, grown.top, grown.width, grown.height}),
+              (std::array{8, 16, 80, 14}));
+    const Rect left = GrownLabel({496, 384, 182, 13}, 200, 13, 684);
+    EXPECT_EQ((std::array{left.left, left.width}), (std::array{478, 200}));
+    const Rect same = GrownLabel({144, 88, 9, 13}, 5, 10, 684);
+    EXPECT_EQ((std::array{same.left, same.width, same.height}), (std::array{144, 9, 13}));
+}
+
+// The window's controls as they must stand, written out independently of the table.
+TEST(ControlTable, MatchesTheWindowsLayout) {
+    const struct {
+        const char* name;
+        ControlKind kind;
+        int left, top, width, height, tab;
+        std::string text;
+        std::string items;
+    } expected[] = {
+        {"Memo1", ControlKind::Memo, 416, 8, 257, 321, 0, "", ""},
+        {"Button1", ControlKind::Button, 232, 336, 115, 25, 1, "Save Orbiter-scenario", ""},
+        {"Edit1", ControlKind::Edit, 96, 8, 217, 21, 2, "test", ""},
+        {"Button2", ControlKind::Button, 320, 8, 89, 25, 3, "Add description", ""},
+        {"Edit2", ControlKind::Edit, 128, 40, 185, 21, 4, "51981.6008", ""},
+        {"Button3", ControlKind::Button, 336, 40, 75, 25, 5, "Set MJD", ""},
+        {"Label1", ControlKind::Label, 96, 48, 22, 13, -1, "MJD", ""},
+        {"Label4", ControlKind::Label, 8, 88, 63, 13, -1, "2. Add Ships:", ""},
+        {"ComboBox1", ControlKind::ComboBox, 168, 112, 145, 21, 6, "Choose ship...",
+         "Delta Glider|Shuttle Alpha"},
+        {"SpinEdit1", ControlKind::SpinEdit, 272, 176, 41, 22, 7, "1", ""},
+        {"Label2", ControlKind::Label, 168, 184, 82, 13, -1, "Landed on LPad:", ""},
+        {"ComboBox2", ControlKind::ComboBox, 168, 144, 145, 21, 8, "Choose base",
+         "Cape Canaveral|Habana"},
+        {"Button4", ControlKind::Button, 600, 336, 75, 25, 9, "Clear Scenario", ""},
+        {"Button5", ControlKind::Button, 168, 208, 147, 25, 10, "Add vessel", ""},
+        {"Label3", ControlKind::Label, 144, 88, 9, 13, -1, "1.", ""},
+        {"Label5", ControlKind::Label, 144, 120, 9, 13, -1, "2.", ""},
+        {"Label6", ControlKind::Label, 144, 152, 9, 13, -1, "3.", ""},
+        {"Label7", ControlKind::Label, 144, 184, 9, 13, -1, "4.", ""},
+        {"Label8", ControlKind::Label, 144, 216, 9, 13, -1, "5.", ""},
+        {"Button6", ControlKind::Button, 168, 240, 145, 25, 11, "End adding ships", ""},
+        {"Button7", ControlKind::Button, 168, 80, 145, 25, 12, "Begin adding ships", ""},
+        {"Label9", ControlKind::Label, 144, 248, 9, 13, -1, "6.", ""},
+        {"filename", ControlKind::Edit, 104, 336, 121, 21, 13, "enter_filename...", ""},
+        {"Label10", ControlKind::Label, 8, 16, 71, 13, -1, "1. enter descr.:", ""},
+        {"Label11", ControlKind::Label, 8, 344, 57, 13, -1, "3. Sace scn", ""},
+        {"Label12", ControlKind::Label, 496, 384, 182, 13, -1,
+         "Compatible with Default Orbiter version", ""},
+        {"Label13", ControlKind::Label, 432, 336, 144, 13, -1, "You also may edit here manual", ""},
+    };
+    ASSERT_EQ(Controls().size(), std::size(expected));
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        const auto& e = expected[i];
+        const ControlSpec& c = Controls()[i];
+        SCOPED_TRACE(e.name);
+        EXPECT_STREQ(c.name, e.name);
+        EXPECT_EQ(c.kind, e.kind);
+        EXPECT_EQ((std::array{c.rect.left, c.rect.top, c.rect.width, c.rect.height}),
+                  (std::array{e.left, e.top, e.width, e.height}));
+        EXPECT_EQ(c.tabOrder, e.tab);
+        EXPECT_EQ(c.text, e.text);
+        std::string items;
+        for (const char* item : c.items)
+            if (item)
+                items += (items.empty() ? "" : "|") + std::string(item);
+        EXPECT_EQ(items, e.items);
+        EXPECT_EQ(c.grey, std::string(e.name) == "Label12");
+        EXPECT_EQ(&Control(e.name), &c);
+    }
+    EXPECT_THROW(Control("SaveDialog1"), std::out_of_range);
+
+    std::string order;
+    for (const ControlSpec* c : TabOrder())
+        order += std::string(c->name) + " ";
+    EXPECT_EQ(order, "Memo1 Button1 Edit1 Button2 Edit2 Button3 ComboBox1 SpinEdit1 ComboBox2 "
+                     "Button4 Button5 Button6 Button7 filename ");
+    EXPECT_EQ(
+        (std::array{MainWindow.frame.left, MainWindow.frame.top, MainWindow.frame.width,
+                    MainWindow.frame.height, MainWindow.clientWidth, MainWindow.clientHeight}),
+        (std::array{235, 106, 692, 426, 684, 399}));
+}
