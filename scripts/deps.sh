@@ -15,7 +15,7 @@ ensure_packages() {
 }
 
 # What building the program needs, and the font its window uses.
-BUILD_PACKAGES=(cmake make g++ qt6-base-dev qt6-base-dev-tools libgl-dev fonts-liberation)
+BUILD_PACKAGES=(cmake make g++ googletest qt6-base-dev qt6-base-dev-tools libgl-dev fonts-liberation)
 
 # Configures and builds into the folder given, with extra CMake arguments after it.
 build_tree() {
