@@ -1,22 +1,27 @@
-// Interim: the plain create, write and close, until the file seam lands.
 #include "SaveScenario.h"
 
+#include "FileSystem.h"
 #include "ScenarioText.h"
 
-#include <fcntl.h>
-#include <unistd.h>
+#include <memory>
 
-void SaveScenario(std::string_view filenameText, const std::function<std::string()>& fullText) {
+void SaveScenario(std::string_view filenameText, const std::function<std::string()>& fullText,
+                  FileSystem& files) {
     const std::string path = std::string(filenameText) + ".scn";
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0)
+    const std::unique_ptr<SaveTarget> target = files.Create(path);
+    // Refused before the text is read: nothing has changed anywhere.
+    if (!target)
         throw CommandError("Cannot create file " + path);
     const std::string text = fullText();
-    const bool ok =
-        text.empty() || ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-    ::close(fd);
-    if (!ok)
+    if (!target->Commit(text)) {
+        if (target->CommitRefused())
+            throw CommandError("Cannot create file " + path);
         throw CommandError("Stream write error");
+    }
+}
+
+void SaveScenario(std::string_view filenameText, const std::function<std::string()>& fullText) {
+    SaveScenario(filenameText, fullText, PlatformFileSystem());
 }
 
 void SaveScenario(std::string_view filenameText, const ScenarioText& text) {

@@ -1,26 +1,71 @@
-// Saves the bytes of a file as a scenario: save_probe <filename text> <content file>.
-// Prints the failure message, if any, and exits 0 on success, 1 on failure, 2 on misuse.
+// Saves a text as a scenario, in a process of its own, so that tests can run a save as
+// another user, under limits, or kill it part-way.
+//   save_probe [--spare-memory BYTES] <filename text> <content file>
+//   save_probe [--spare-memory BYTES] <filename text> --fill COUNT CHAR
+// --spare-memory limits the address space to what is in use plus BYTES once the text is
+// read, so that the save's own allocations run out. Prints the failure message, if any.
+// Exit: 0 saved, 1 failure message, 2 misuse, 3 out of memory.
 #include "SaveScenario.h"
 
-#include <QCoreApplication>
-#include <QFile>
-
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <new>
+#include <string>
+
+#include <sys/resource.h>
+
+namespace {
+
+// The address space in use now, from the kernel's own account.
+long long AddressSpaceInUse() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmSize:", 0) == 0)
+            return std::atoll(line.c_str() + 7) * 1024;
+    return -1;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    if (args.size() != 3)
+    int at = 1;
+    long long spare = -1;
+    if (at + 1 < argc && std::strcmp(argv[at], "--spare-memory") == 0) {
+        spare = std::atoll(argv[at + 1]);
+        at += 2;
+    }
+    std::string text;
+    if (argc - at == 4 && std::strcmp(argv[at + 1], "--fill") == 0) {
+        text.assign(static_cast<std::size_t>(std::atoll(argv[at + 2])), argv[at + 3][0]);
+    } else if (argc - at == 2) {
+        std::ifstream content(argv[at + 1], std::ios::binary);
+        if (!content)
+            return 2;
+        text.assign(std::istreambuf_iterator<char>(content), std::istreambuf_iterator<char>());
+    } else {
         return 2;
-    QFile content(args[2]);
-    if (!content.open(QIODevice::ReadOnly))
-        return 2;
-    const QByteArray bytes = content.readAll();
+    }
+    const std::string filenameText = argv[at];
+
+    if (spare >= 0) {
+        const long long inUse = AddressSpaceInUse();
+        const rlimit limit{rlim_t(inUse + spare), rlim_t(inUse + spare)};
+        if (inUse < 0 || ::setrlimit(RLIMIT_AS, &limit) != 0)
+            return 2;
+    }
     try {
-        SaveScenario(args[1], [&bytes] { return bytes; });
+        // Handed out as a copy, as the text area hands out its text.
+        SaveScenario(filenameText, [&text] { return text; });
     } catch (const CommandError& e) {
-        std::fputs(e.message().toUtf8().constData(), stdout);
+        std::fwrite(e.message().data(), 1, e.message().size(), stdout);
         return 1;
+    } catch (const std::bad_alloc&) {
+        std::fputs("Out of memory", stdout);
+        return 3;
     }
     return 0;
 }

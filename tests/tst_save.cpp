@@ -1,94 +1,37 @@
-// Saving: where the file lands, what it holds, and what a failed save leaves behind. Every
-// case compares the whole scratch folder before and after, so a stray temporary or a touched
-// neighbour fails it as surely as a wrong target.
+// Saving on POSIX: where the file lands, what it holds, and what a failed save leaves behind.
+// Every case compares the whole scratch folder before and after, so that a stray temporary or
+// a touched neighbour fails it as surely as a wrong target. Cases where rights matter run the
+// save in a probe process as the unprivileged user "nobody" when the tests run as root.
 #include "SaveScenario.h"
 #include "ScenarioText.h"
+#include "StringTextArea.h"
+#include "save/SaveSupport.h"
 
-#include <QDirIterator>
-#include <QFile>
-#include <QFileInfo>
-#include <QMap>
-#include <QPlainTextEdit>
-#include <QProcess>
-#include <QTemporaryDir>
-#include <QTest>
+#include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <dirent.h>
 #include <fcntl.h>
-#include <grp.h>
-#include <pwd.h>
-#include <signal.h>
-#include <sys/resource.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
-#include <memory>
-
 namespace {
-
-QByteArray nativePath(const QString& path) {
-    return QFile::encodeName(path);
-}
-
-struct stat lstatOf(const QString& path) {
-    struct stat st {};
-    if (::lstat(nativePath(path).constData(), &st) != 0)
-        st.st_mode = 0;
-    return st;
-}
-
-QByteArray readFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray linkText(const QString& path) {
-    char buffer[4096];
-    const ssize_t n = ::readlink(nativePath(path).constData(), buffer, sizeof buffer);
-    return n < 0 ? QByteArray() : QByteArray(buffer, int(n));
-}
-
-// One entry as a comparable line: its kind, mode bits and, for a regular file, its content.
-QByteArray describe(const QString& path) {
-    const struct stat st = lstatOf(path);
-    const QByteArray mode = QByteArray::number(st.st_mode & 07777, 8);
-    if (S_ISLNK(st.st_mode))
-        return "link -> " + linkText(path);
-    if (S_ISDIR(st.st_mode))
-        return "folder " + mode;
-    if (S_ISREG(st.st_mode))
-        return "file " + mode + ": " + readFile(path);
-    if (S_ISFIFO(st.st_mode))
-        return "fifo " + mode;
-    if (S_ISCHR(st.st_mode))
-        return "char device " + QByteArray::number(major(st.st_rdev)) + "," +
-               QByteArray::number(minor(st.st_rdev));
-    return st.st_mode == 0 ? "missing" : "other";
-}
-
-using Listing = QMap<QString, QByteArray>;
-
-Listing listing(const QString& root) {
-    Listing entries;
-    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        entries.insert(path.mid(root.size() + 1), describe(path));
-    }
-    return entries;
-}
 
 // The text producer handed to the save, counting how often it is asked.
 struct Producer {
-    QByteArray text;
+    std::string text;
     int calls = 0;
-    std::function<QByteArray()> fn() {
+    std::function<std::string()> fn() {
         return [this] {
             ++calls;
             return text;
@@ -96,449 +39,768 @@ struct Producer {
     }
 };
 
-// Saves and returns the failure message, or a null string on success.
-QString trySave(const QString& filenameText, Producer& producer) {
+// Saves and returns the failure message, or "" on success.
+std::string TrySave(const std::string& filenameText, Producer& producer) {
     try {
         SaveScenario(filenameText, producer.fn());
     } catch (const CommandError& e) {
         return e.message();
     }
-    return QString();
+    return "";
 }
 
-mode_t currentUmask() {
+mode_t CurrentUmask() {
     const mode_t mask = ::umask(0);
     ::umask(mask);
     return mask;
 }
 
-QString repeated(char c, int n) {
-    return QString(n, QLatin1Char(c));
+std::string Repeated(char c, std::size_t n) {
+    return std::string(n, c);
 }
 
-// A character device for the special-file cases: made in the scratch folder where this user
-// may make one, so that a save that wrongly renames over it cannot touch the system's own.
-QString deviceFor(const QString& folder, const char* name, unsigned minorNumber) {
-    const QString own = folder + "/" + name;
-    if (::mknod(nativePath(own).constData(), S_IFCHR | 0666, makedev(1, minorNumber)) == 0)
-        return own;
-    return QStringLiteral("/dev/") + name;
+std::vector<std::string> FolderNames(const char* folder) {
+    std::vector<std::string> names;
+    if (DIR* dir = ::opendir(folder)) {
+        while (const dirent* entry = ::readdir(dir))
+            names.emplace_back(entry->d_name);
+        ::closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
-
-} // namespace
-
-class TestSave : public QObject {
-    Q_OBJECT
-
-    std::unique_ptr<QTemporaryDir> scratch_;
-    QString home_;
-    QString root() const { return scratch_->path(); }
-    QString at(const QString& relative) const { return root() + "/" + relative; }
-    QString withRoot(QString text) const { return text.replace(QLatin1Char('@'), root()); }
-
-private slots:
-    void init();
-    void cleanup();
-
-    void savesTextToNamedFile_data();
-    void savesTextToNamedFile();
-    void savesTheTextAreasText();
-    void secondSaveReplacesFirst();
-    void replacesFileKeepingItsMode_data();
-    void replacesFileKeepingItsMode();
-    void followsSymbolicLink_data();
-    void followsSymbolicLink();
-    void refusesToCreate_data();
-    void refusesToCreate();
-    void writesSpecialFileInPlace_data();
-    void writesSpecialFileInPlace();
-    void savesAsOtherUserOrUnderSizeLimit_data();
-    void savesAsOtherUserOrUnderSizeLimit();
-};
 
 // Each case runs in a fresh folder, made the current one, with a subfolder and a bystander
 // file that no save may touch.
-void TestSave::init() {
-    home_ = QDir::currentPath();
-    scratch_ = std::make_unique<QTemporaryDir>(QStringLiteral("/tmp/tst_save-XXXXXX"));
-    QVERIFY(scratch_->isValid());
-    QVERIFY(QDir(root()).mkdir("sub"));
-    QVERIFY(writeFile(at("bystander.txt"), "untouched\r\n"));
-    QVERIFY(QDir::setCurrent(root()));
+class SaveTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        home_ = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_GE(home_, 0);
+        scratch_ = std::make_unique<ScratchFolder>();
+        ASSERT_EQ(::mkdir(at("sub").c_str(), 0755), 0);
+        ASSERT_TRUE(WriteFile(at("bystander.txt"), "untouched\r\n"));
+        ASSERT_EQ(::chdir(root().c_str()), 0);
+    }
+    void TearDown() override {
+        if (home_ >= 0) {
+            EXPECT_EQ(::fchdir(home_), 0);
+            ::close(home_);
+        }
+        scratch_.reset();
+    }
+
+    const std::string& root() const { return scratch_->path(); }
+    std::string at(const std::string& relative) const { return root() + "/" + relative; }
+    // '@' in a table stands for the scratch folder.
+    std::string WithRoot(std::string text) const {
+        for (std::size_t i = text.find('@'); i != std::string::npos; i = text.find('@', i))
+            text.replace(i, 1, root());
+        return text;
+    }
+
+    int home_ = -1;
+    std::unique_ptr<ScratchFolder> scratch_;
+};
+
+template <typename Row>
+class SaveTable : public SaveTest, public ::testing::WithParamInterface<Row> {};
+
+template <typename Row> std::string RowName(const ::testing::TestParamInfo<Row>& info) {
+    return info.param.name;
 }
 
-void TestSave::cleanup() {
-    QDir::setCurrent(home_);
-    // A folder left without write right would keep its content from being removed.
-    QDirIterator it(root(), QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        ::chmod(nativePath(it.next()).constData(), 0755);
-    scratch_.reset();
+// ---------------------------------------------------------------------------------------------
+struct NamedFileRow {
+    const char* name;
+    std::string filenameText;
+    std::string expectedFile; // relative to the scratch folder
+    std::optional<std::string> earlier;
+    std::string text;
+};
+using SavesTextToNamedFile = SaveTable<NamedFileRow>;
+void PrintTo(const NamedFileRow& row, std::ostream* os) {
+    *os << row.name;
 }
 
-void TestSave::savesTextToNamedFile_data() {
-    QTest::addColumn<QString>("filenameText"); // '@' stands for the scratch folder
-    QTest::addColumn<QString>("expectedFile"); // relative to the scratch folder
-    QTest::addColumn<QByteArray>("earlier");   // null: no file before
-    QTest::addColumn<QByteArray>("text");
+TEST_P(SavesTextToNamedFile, WritesExactlyTheText) {
+    const NamedFileRow& row = GetParam();
+    if (row.earlier) {
+        ASSERT_TRUE(WriteFile(at(row.expectedFile), *row.earlier));
+    }
+    Listing expected = ListTree(root());
+    expected.erase(row.expectedFile);
 
-    const QByteArray block = "BEGIN_DESC\r\nA test\r\nEND_DESC\r\n";
-    const QByteArray none;
-    QTest::newRow("initial box text") << "enter_filename..."
-                                      << "enter_filename....scn" << none << block;
-    QTest::newRow("empty box") << ""
-                               << ".scn" << none << block;
-    QTest::newRow("already ends in .scn") << "a.scn"
-                                          << "a.scn.scn" << none << block;
-    QTest::newRow("other extension kept") << "b.txt"
-                                          << "b.txt.scn" << none << block;
-    QTest::newRow("blanks at both ends kept") << "  c d  "
-                                              << "  c d  .scn" << none << block;
-    QTest::newRow("folder below current") << "sub/e"
-                                          << "sub/e.scn" << none << block;
-    QTest::newRow("absolute path") << "@/sub/f"
-                                   << "sub/f.scn" << none << block;
-    QTest::newRow("name at the length limit")
-        << repeated('g', 251) << repeated('g', 251) + ".scn" << none << block;
-    QTest::newRow("name at the length limit, over a file")
-        << repeated('G', 251) << repeated('G', 251) + ".scn" << QByteArray(300, 'o') << block;
-    QTest::newRow("non-ASCII name and text")
-        << QString::fromUtf8("Ünïcode ✓") << QString::fromUtf8("Ünïcode ✓.scn") << none
-        << QByteArray("Caf\xC3\xA9\xC2\xA0\xE2\x9C\x93\r\n\r\n  trailing blanks  \r\n");
-    QTest::newRow("no final line end") << "h"
-                                       << "h.scn" << none << QByteArray("A\r\nB");
-    QTest::newRow("empty text, new file") << "i"
-                                          << "i.scn" << none << QByteArray("");
-    QTest::newRow("empty text empties a file") << "j"
-                                               << "j.scn" << block << QByteArray("");
-    QTest::newRow("overwritten without question")
-        << "k"
-        << "k.scn" << QByteArray(5000, 'o') << QByteArray("short");
-    QTest::newRow("text larger than any buffer")
-        << "l"
-        << "l.scn" << block << QByteArray(3 * 1024 * 1024 + 7, 'x');
+    Producer producer{row.text};
+    EXPECT_EQ(TrySave(WithRoot(row.filenameText), producer), "");
+    EXPECT_EQ(producer.calls, 1);
+
+    Listing after = ListTree(root());
+    ASSERT_EQ(after.count(row.expectedFile), 1u);
+    EXPECT_TRUE(S_ISREG(LstatOf(at(row.expectedFile)).st_mode));
+    EXPECT_EQ(ReadFile(at(row.expectedFile)), row.text);
+    after.erase(row.expectedFile);
+    EXPECT_EQ(after, expected);
 }
 
-void TestSave::savesTextToNamedFile() {
-    QFETCH(QString, filenameText);
-    QFETCH(QString, expectedFile);
-    QFETCH(QByteArray, earlier);
-    QFETCH(QByteArray, text);
+const std::string kBlock = "BEGIN_DESC\r\nA test\r\nEND_DESC\r\n";
 
-    if (!earlier.isNull())
-        QVERIFY(writeFile(at(expectedFile), earlier));
-    Listing expected = listing(root());
-    expected.remove(expectedFile);
-
-    Producer producer{text};
-    QCOMPARE(trySave(withRoot(filenameText), producer), QString());
-    QCOMPARE(producer.calls, 1);
-
-    Listing after = listing(root());
-    QVERIFY2(after.contains(expectedFile), qPrintable(after.keys().join(" | ")));
-    QVERIFY(S_ISREG(lstatOf(at(expectedFile)).st_mode));
-    QCOMPARE(readFile(at(expectedFile)), text);
-    after.remove(expectedFile);
-    QCOMPARE(after, expected);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Save, SavesTextToNamedFile,
+    ::testing::Values(
+        NamedFileRow{"InitialBoxText", "enter_filename...", "enter_filename....scn", {}, kBlock},
+        NamedFileRow{"EmptyBox", "", ".scn", {}, kBlock},
+        NamedFileRow{"AlreadyEndsInScn", "a.scn", "a.scn.scn", {}, kBlock},
+        NamedFileRow{"OtherExtensionKept", "b.txt", "b.txt.scn", {}, kBlock},
+        NamedFileRow{"BlanksAtBothEndsKept", "  c d  ", "  c d  .scn", {}, kBlock},
+        NamedFileRow{"FolderBelowCurrent", "sub/e", "sub/e.scn", {}, kBlock},
+        NamedFileRow{"AbsolutePath", "@/sub/f", "sub/f.scn", {}, kBlock},
+        NamedFileRow{
+            "NameAtTheLengthLimit", Repeated('g', 251), Repeated('g', 251) + ".scn", {}, kBlock},
+        NamedFileRow{"NameAtTheLengthLimitOverAFile", Repeated('G', 251),
+                     Repeated('G', 251) + ".scn", Repeated('o', 300), kBlock},
+        NamedFileRow{"NonAsciiNameAndText",
+                     "\xC3\x9Cn\xC3\xAF"
+                     "code \xE2\x9C\x93",
+                     "\xC3\x9Cn\xC3\xAF"
+                     "code \xE2\x9C\x93.scn",
+                     {},
+                     "Caf\xC3\xA9\xC2\xA0\xE2\x9C\x93\r\n\r\n  trailing blanks  \r\n"},
+        NamedFileRow{"NoFinalLineEnd", "h", "h.scn", {}, "A\r\nB"},
+        NamedFileRow{"EmptyTextNewFile", "i", "i.scn", {}, ""},
+        NamedFileRow{"EmptyTextEmptiesAFile", "j", "j.scn", kBlock, ""},
+        NamedFileRow{"OverwrittenWithoutQuestion", "k", "k.scn", Repeated('o', 5000), "short"},
+        NamedFileRow{"TextLargerThanAnyBuffer", "l", "l.scn", kBlock,
+                     Repeated('x', 3 * 1024 * 1024 + 7)}),
+    RowName<NamedFileRow>);
 
 // The text area's own text goes out exactly, and the save leaves it as it was.
-void TestSave::savesTheTextAreasText() {
-    QPlainTextEdit memo;
-    ScenarioText text(memo);
-    memo.setPlainText(QString::fromUtf8("typed\u00A0by hand \u2713\n\nsecond\n"));
+TEST_F(SaveTest, SavesTheTextAreasText) {
+    StringTextArea area;
+    ScenarioText text(area);
+    area.Type("typed\xC2\xA0"
+              "by hand \xE2\x9C\x93\n\nsecond\n");
     text.AppendLine("BEGIN_SHIPS");
     text.AppendLine("");
-    const QByteArray expected = "typed\xC2\xA0"
-                                "by hand \xE2\x9C\x93\r\n\r\nsecond\r\nBEGIN_SHIPS\r\n\r\n";
-    QCOMPARE(text.FullText(), expected);
+    const std::string expected = "typed\xC2\xA0"
+                                 "by hand \xE2\x9C\x93\r\n\r\nsecond\r\nBEGIN_SHIPS\r\n\r\n";
+    ASSERT_EQ(text.FullText(), expected);
 
-    QString message;
-    try {
-        SaveScenario("m", text);
-    } catch (const CommandError& e) {
-        message = e.message();
-    }
-    QCOMPARE(message, QString());
-    QCOMPARE(readFile(at("m.scn")), expected);
-    QCOMPARE(text.FullText(), expected);
+    EXPECT_NO_THROW(SaveScenario("m", text));
+    EXPECT_EQ(ReadFile(at("m.scn")), expected);
+    EXPECT_EQ(text.FullText(), expected);
 }
 
-void TestSave::secondSaveReplacesFirst() {
+TEST_F(SaveTest, SecondSaveReplacesFirst) {
     Producer first{"first text, the longer one\r\n"};
     Producer second{"second"};
-    QCOMPARE(trySave("n", first), QString());
-    QCOMPARE(trySave("n", second), QString());
-    QCOMPARE(readFile(at("n.scn")), QByteArray("second"));
+    EXPECT_EQ(TrySave("n", first), "");
+    EXPECT_EQ(TrySave("n", second), "");
+    EXPECT_EQ(ReadFile(at("n.scn")), "second");
 }
 
-void TestSave::replacesFileKeepingItsMode_data() {
-    QTest::addColumn<int>("earlierMode"); // -1: no file before
-    QTest::addColumn<int>("expectedMode");
-
-    QTest::newRow("new file") << -1 << int(0666 & ~currentUmask());
-    QTest::newRow("0640 stays") << 0640 << 0640;
-    QTest::newRow("0600 stays") << 0600 << 0600;
-    QTest::newRow("0755 stays") << 0755 << 0755;
+// ---------------------------------------------------------------------------------------------
+struct ModeRow {
+    const char* name;
+    int earlierMode; // -1: no file before
+    int expectedMode;
+};
+using ReplacesFileKeepingItsMode = SaveTable<ModeRow>;
+void PrintTo(const ModeRow& row, std::ostream* os) {
+    *os << row.name;
 }
 
 // A regular file is replaced by a new one, not rewritten, so that a failure part-way leaves
 // the old one whole; its mode must come along.
-void TestSave::replacesFileKeepingItsMode() {
-    QFETCH(int, earlierMode);
-    QFETCH(int, expectedMode);
-
+TEST_P(ReplacesFileKeepingItsMode, NewInodeSameMode) {
+    const ModeRow& row = GetParam();
+    const int expectedMode = row.expectedMode < 0 ? int(0666 & ~CurrentUmask()) : row.expectedMode;
     ino_t earlierInode = 0;
-    if (earlierMode >= 0) {
-        QVERIFY(writeFile(at("p.scn"), "old"));
-        QCOMPARE(::chmod(nativePath(at("p.scn")).constData(), mode_t(earlierMode)), 0);
-        earlierInode = lstatOf(at("p.scn")).st_ino;
+    if (row.earlierMode >= 0) {
+        ASSERT_TRUE(WriteFile(at("p.scn"), "old", mode_t(row.earlierMode)));
+        earlierInode = LstatOf(at("p.scn")).st_ino;
     }
     Producer producer{"new"};
-    QCOMPARE(trySave("p", producer), QString());
-    const struct stat st = lstatOf(at("p.scn"));
-    QCOMPARE(int(st.st_mode & 07777), expectedMode);
-    QVERIFY(st.st_ino != earlierInode);
-    QCOMPARE(readFile(at("p.scn")), QByteArray("new"));
+    EXPECT_EQ(TrySave("p", producer), "");
+    const struct stat st = LstatOf(at("p.scn"));
+    EXPECT_EQ(int(st.st_mode & 07777), expectedMode);
+    EXPECT_NE(st.st_ino, earlierInode);
+    EXPECT_EQ(ReadFile(at("p.scn")), "new");
 }
 
-void TestSave::followsSymbolicLink_data() {
-    QTest::addColumn<QByteArray>("linkTarget"); // as stored in the link "q.scn"
-    QTest::addColumn<QString>("reached");       // the file it leads to, from the scratch folder
-    QTest::addColumn<bool>("reachedExists");
+INSTANTIATE_TEST_SUITE_P(Save, ReplacesFileKeepingItsMode,
+                         ::testing::Values(ModeRow{"NewFile", -1, -1},
+                                           ModeRow{"Mode0640Stays", 0640, 0640},
+                                           ModeRow{"Mode0600Stays", 0600, 0600},
+                                           ModeRow{"Mode0755Stays", 0755, 0755}),
+                         RowName<ModeRow>);
 
-    QTest::newRow("file beside it") << QByteArray("real.txt") << "real.txt" << true;
-    QTest::newRow("file in a subfolder") << QByteArray("sub/real.txt") << "sub/real.txt" << true;
-    QTest::newRow("dangling link") << QByteArray("sub/new.txt") << "sub/new.txt" << false;
-    QTest::newRow("link to a link") << QByteArray("chain") << "real.txt" << true;
+// ---------------------------------------------------------------------------------------------
+struct LinkRow {
+    const char* name;
+    const char* linkTarget; // as stored in the link "q.scn"
+    const char* reached;    // the file it leads to, from the scratch folder
+    bool reachedExists;
+};
+using FollowsSymbolicLink = SaveTable<LinkRow>;
+void PrintTo(const LinkRow& row, std::ostream* os) {
+    *os << row.name;
 }
 
-void TestSave::followsSymbolicLink() {
-    QFETCH(QByteArray, linkTarget);
-    QFETCH(QString, reached);
-    QFETCH(bool, reachedExists);
-
-    if (reachedExists)
-        QVERIFY(writeFile(at(reached), "earlier content\r\n"));
-    QCOMPARE(::symlink("real.txt", nativePath(at("chain")).constData()), 0);
-    QCOMPARE(::symlink(linkTarget.constData(), nativePath(at("q.scn")).constData()), 0);
-    Listing expected = listing(root());
+TEST_P(FollowsSymbolicLink, ReplacesTheFileReachedAndKeepsTheLink) {
+    const LinkRow& row = GetParam();
+    if (row.reachedExists) {
+        ASSERT_TRUE(WriteFile(at(row.reached), "earlier content\r\n"));
+    }
+    ASSERT_EQ(::symlink("real.txt", at("chain").c_str()), 0);
+    ASSERT_EQ(::symlink(row.linkTarget, at("q.scn").c_str()), 0);
+    Listing expected = ListTree(root());
 
     Producer producer{"through the link\r\n"};
-    QCOMPARE(trySave("q", producer), QString());
+    EXPECT_EQ(TrySave("q", producer), "");
 
-    expected[reached] = describe(at(reached));
-    QCOMPARE(readFile(at(reached)), producer.text);
-    QCOMPARE(listing(root()), expected); // the links themselves unchanged
-    QVERIFY(S_ISLNK(lstatOf(at("q.scn")).st_mode));
+    EXPECT_EQ(ReadFile(at(row.reached)), producer.text);
+    expected[row.reached] = ListTree(root())[row.reached];
+    EXPECT_EQ(ListTree(root()), expected); // the links themselves unchanged
+    EXPECT_TRUE(S_ISLNK(LstatOf(at("q.scn")).st_mode));
 }
 
-void TestSave::refusesToCreate_data() {
-    QTest::addColumn<QString>("filenameText");
-    QTest::addColumn<QString>("folderToMake"); // empty: none
-    QTest::addColumn<QString>("message");
+INSTANTIATE_TEST_SUITE_P(
+    Save, FollowsSymbolicLink,
+    ::testing::Values(LinkRow{"FileBesideIt", "real.txt", "real.txt", true},
+                      LinkRow{"FileInASubfolder", "sub/real.txt", "sub/real.txt", true},
+                      LinkRow{"DanglingLink", "sub/new.txt", "sub/new.txt", false},
+                      LinkRow{"LinkToALink", "chain", "real.txt", true}),
+    RowName<LinkRow>);
 
-    QTest::newRow("missing folder") << "nofolder/r"
-                                    << ""
-                                    << "Cannot create file nofolder/r.scn";
-    QTest::newRow("missing folder, absolute") << "@/sub/nofolder/r"
-                                              << ""
-                                              << "Cannot create file @/sub/nofolder/r.scn";
-    QTest::newRow("folder of the same name") << "r"
-                                             << "r.scn"
-                                             << "Cannot create file r.scn";
-    QTest::newRow("file in place of a folder") << "bystander.txt/r"
-                                               << ""
-                                               << "Cannot create file bystander.txt/r.scn";
-    const QString tooLong = repeated('s', 252); // plus ".scn": one byte over the limit
-    QTest::newRow("name too long") << tooLong << ""
-                                   << "Cannot create file " + tooLong + ".scn";
+// ---------------------------------------------------------------------------------------------
+struct RefusalRow {
+    const char* name;
+    std::string filenameText;
+    const char* folderToMake; // "": none
+    std::string message;
+};
+using RefusesToCreate = SaveTable<RefusalRow>;
+void PrintTo(const RefusalRow& row, std::ostream* os) {
+    *os << row.name;
 }
 
 // The file cannot be made: the message names the path as built, the text is never fetched,
 // and nothing at all changes.
-void TestSave::refusesToCreate() {
-    QFETCH(QString, filenameText);
-    QFETCH(QString, folderToMake);
-    QFETCH(QString, message);
-
-    if (!folderToMake.isEmpty())
-        QVERIFY(QDir(root()).mkdir(folderToMake));
-    const Listing before = listing(root());
+TEST_P(RefusesToCreate, NamesThePathAndChangesNothing) {
+    const RefusalRow& row = GetParam();
+    if (*row.folderToMake) {
+        ASSERT_EQ(::mkdir(at(row.folderToMake).c_str(), 0755), 0);
+    }
+    const Listing before = ListTree(root());
 
     Producer producer{"never fetched"};
-    QCOMPARE(trySave(withRoot(filenameText), producer), withRoot(message));
-    QCOMPARE(producer.calls, 0);
-    QCOMPARE(listing(root()), before);
+    EXPECT_EQ(TrySave(WithRoot(row.filenameText), producer), WithRoot(row.message));
+    EXPECT_EQ(producer.calls, 0);
+    EXPECT_EQ(ListTree(root()), before);
 }
 
-void TestSave::writesSpecialFileInPlace_data() {
-    QTest::addColumn<QString>("kind");
-    QTest::addColumn<QString>("message"); // null: success
+INSTANTIATE_TEST_SUITE_P(
+    Save, RefusesToCreate,
+    ::testing::Values(RefusalRow{"MissingFolder", "nofolder/r", "",
+                                 "Cannot create file nofolder/r.scn"},
+                      RefusalRow{"MissingFolderAbsolute", "@/sub/nofolder/r", "",
+                                 "Cannot create file @/sub/nofolder/r.scn"},
+                      RefusalRow{"FolderOfTheSameName", "r", "r.scn", "Cannot create file r.scn"},
+                      RefusalRow{"FileInPlaceOfAFolder", "bystander.txt/r", "",
+                                 "Cannot create file bystander.txt/r.scn"},
+                      // Plus ".scn": one byte over the limit.
+                      RefusalRow{"NameTooLong", Repeated('s', 252), "",
+                                 "Cannot create file " + Repeated('s', 252) + ".scn"}),
+    RowName<RefusalRow>);
 
-    QTest::newRow("link to the null device") << "null" << QString();
-    QTest::newRow("link to the full device") << "full"
-                                             << "Stream write error";
-    QTest::newRow("FIFO") << "fifo" << QString();
+// ---------------------------------------------------------------------------------------------
+struct SpecialRow {
+    const char* name;
+    const char* kind;
+    const char* message; // "": success
+};
+using WritesSpecialFileInPlace = SaveTable<SpecialRow>;
+void PrintTo(const SpecialRow& row, std::ostream* os) {
+    *os << row.name;
+}
+
+// A character device for the special-file cases: made in the scratch folder where this user
+// may make one, so that a save that wrongly renames over it cannot touch the system's own.
+std::string DeviceFor(const std::string& folder, const char* name, unsigned minorNumber) {
+    const std::string own = folder + "/" + name;
+    if (::mknod(own.c_str(), S_IFCHR | 0666, makedev(1, minorNumber)) == 0)
+        return own;
+    return std::string("/dev/") + name;
 }
 
 // Devices and pipes are written where they are: a rename over one would replace the special
 // file itself with a plain file.
-void TestSave::writesSpecialFileInPlace() {
-    QFETCH(QString, kind);
-    QFETCH(QString, message);
-
+TEST_P(WritesSpecialFileInPlace, LeavesTheSpecialFile) {
+    const SpecialRow& row = GetParam();
+    const std::string kind = row.kind;
     int reader = -1;
     if (kind == "fifo") {
-        QCOMPARE(::mkfifo(nativePath(at("t.scn")).constData(), 0644), 0);
+        ASSERT_EQ(::mkfifo(at("t.scn").c_str(), 0644), 0);
         // Open before the save so that the written bytes have a reader to wait for.
-        reader = ::open(nativePath(at("t.scn")).constData(), O_RDONLY | O_NONBLOCK);
-        QVERIFY(reader >= 0);
+        reader = ::open(at("t.scn").c_str(), O_RDONLY | O_NONBLOCK);
+        ASSERT_GE(reader, 0);
     } else {
-        const QString device =
-            deviceFor(root(), kind == "null" ? "null" : "full", kind == "null" ? 3 : 7);
-        QCOMPARE(::symlink(nativePath(device).constData(), nativePath(at("t.scn")).constData()), 0);
+        const std::string device =
+            DeviceFor(root(), kind == "null" ? "null" : "full", kind == "null" ? 3 : 7);
+        ASSERT_EQ(::symlink(device.c_str(), at("t.scn").c_str()), 0);
     }
-    const Listing before = listing(root());
-    const auto devFilter = QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot;
-    const QStringList devBefore = QDir("/dev").entryList(devFilter);
+    const Listing before = ListTree(root());
+    const std::vector<std::string> devBefore = FolderNames("/dev");
 
     Producer producer{"LINE ONE\r\nsecond \xC3\xA9 line"};
-    const QString result = trySave("t", producer);
+    const std::string result = TrySave("t", producer);
 
-    QByteArray received;
+    std::string received;
     if (reader >= 0) {
         char buffer[4096];
         ssize_t n;
         while ((n = ::read(reader, buffer, sizeof buffer)) > 0)
-            received.append(buffer, int(n));
+            received.append(buffer, static_cast<std::size_t>(n));
         ::close(reader);
     }
-    QCOMPARE(result, message);
-    QCOMPARE(producer.calls, 1);
-    QCOMPARE(listing(root()), before);
-    QCOMPARE(QDir("/dev").entryList(devFilter), devBefore);
-    QVERIFY(S_ISCHR(lstatOf("/dev/null").st_mode));
-    QVERIFY(S_ISCHR(lstatOf("/dev/full").st_mode));
-    if (kind == "fifo")
-        QCOMPARE(received, producer.text);
-}
-
-void TestSave::savesAsOtherUserOrUnderSizeLimit_data() {
-    QTest::addColumn<bool>("folderWritable");
-    QTest::addColumn<QByteArray>("earlier"); // null: no file before
-    QTest::addColumn<bool>("earlierWritable");
-    QTest::addColumn<int>("sizeLimit"); // 0: none
-    QTest::addColumn<QByteArray>("text");
-    QTest::addColumn<QString>("message");     // null: success
-    QTest::addColumn<QByteArray>("expected"); // the file afterwards; null: none
-    QTest::addColumn<bool>("inPlace");        // the earlier file itself was rewritten
-
-    const QByteArray none;
-    const QByteArray old = "EARLIER CONTENT\r\nkept whole\r\n";
-    const QByteArray text = "NEW TEXT\r\n";
-    const QByteArray large(200 * 1024, 'L');
-    const QString cannot = "Cannot create file t.scn";
-    const QString stream = "Stream write error";
-
-    QTest::newRow("writable folder, new file")
-        << true << none << true << 0 << text << QString() << text << false;
-    QTest::newRow("read-only file") << true << old << false << 0 << text << cannot << old << false;
-    QTest::newRow("folder without write right, new file")
-        << false << none << true << 0 << text << cannot << none << false;
-    QTest::newRow("folder without write right, writable file")
-        << false << old << true << 0 << text << QString() << text << true;
-    QTest::newRow("size limit, small text over a file")
-        << true << old << true << 4 << text << stream << old << false;
-    QTest::newRow("size limit, large text over a file")
-        << true << old << true << 100 * 1024 << large << stream << old << false;
-    QTest::newRow("size limit, new file")
-        << true << none << true << 4 << text << stream << none << false;
-    QTest::newRow("size limit, file in folder without write right")
-        << false << old << true << 4 << text << stream << text.left(4) << true;
-}
-
-// Run in a child process, as the unprivileged user "nobody" when this test runs as root (who
-// would ignore every permission), and under a real file-size limit with SIGXFSZ ignored, so
-// that the write itself fails as it does on a full disk.
-void TestSave::savesAsOtherUserOrUnderSizeLimit() {
-    QFETCH(bool, folderWritable);
-    QFETCH(QByteArray, earlier);
-    QFETCH(bool, earlierWritable);
-    QFETCH(int, sizeLimit);
-    QFETCH(QByteArray, text);
-    QFETCH(QString, message);
-    QFETCH(QByteArray, expected);
-    QFETCH(bool, inPlace);
-
-    const bool asRoot = ::geteuid() == 0;
-    uid_t uid = ::geteuid();
-    gid_t gid = ::getegid();
-    if (asRoot) {
-        const passwd* nobody = ::getpwnam("nobody");
-        QVERIFY(nobody);
-        uid = nobody->pw_uid;
-        gid = nobody->pw_gid;
+    EXPECT_EQ(result, row.message);
+    EXPECT_EQ(producer.calls, 1);
+    EXPECT_EQ(ListTree(root()), before);
+    EXPECT_EQ(FolderNames("/dev"), devBefore);
+    EXPECT_TRUE(S_ISCHR(LstatOf("/dev/null").st_mode));
+    EXPECT_TRUE(S_ISCHR(LstatOf("/dev/full").st_mode));
+    if (kind == "fifo") {
+        EXPECT_EQ(received, producer.text);
     }
+}
+
+INSTANTIATE_TEST_SUITE_P(Save, WritesSpecialFileInPlace,
+                         ::testing::Values(SpecialRow{"LinkToTheNullDevice", "null", ""},
+                                           SpecialRow{"LinkToTheFullDevice", "full",
+                                                      "Stream write error"},
+                                           SpecialRow{"Fifo", "fifo", ""}),
+                         RowName<SpecialRow>);
+
+// ---------------------------------------------------------------------------------------------
+// Saves run by the probe, as "nobody" when the tests run as root (who would ignore every
+// permission), and under a real file-size limit with SIGXFSZ ignored, so that the write itself
+// fails as it does on a full disk.
+enum class Folder { Writable, NoWriteRight, Sticky };
+enum class Owner { User, Other };
+enum class Identity { Replaced, Same };
+
+struct UserRow {
+    const char* name;
+    Folder folder;
+    std::optional<std::string> earlier; // none: no file before
+    mode_t earlierMode;
+    Owner owner;
+    bool hardLink; // a second name "t.link" for the earlier file
+    std::string filenameText;
+    long sizeLimit; // 0: none
+    std::string text;
+    std::optional<std::string> message;  // none: success
+    std::optional<std::string> expected; // the file afterwards; none: no file
+    Identity identity;                   // of the earlier file, when one remains
+};
+using SavesAsOtherUserOrUnderSizeLimit = SaveTable<UserRow>;
+void PrintTo(const UserRow& row, std::ostream* os) {
+    *os << row.name;
+}
+
+TEST_P(SavesAsOtherUserOrUnderSizeLimit, KeepsTheFileAsItWasOrSavesIt) {
+    const UserRow& row = GetParam();
+    if (row.owner == Owner::Other && !RunningAsRoot())
+        GTEST_SKIP() << "needs root to make a file of another user";
+    const User user = Nobody();
+    const uid_t ownerUid = row.owner == Owner::Other ? kOtherUid : user.uid;
+    const gid_t ownerGid = row.owner == Owner::Other ? kOtherGid : user.gid;
+
     // The probe and its input sit where that user can reach and read them.
-    QCOMPARE(::chmod(nativePath(root()).constData(), 0755), 0);
-    const QString probe = at("bin/save_probe");
-    QVERIFY(QDir(root()).mkdir("bin"));
-    QVERIFY(QFile::copy(SAVE_PROBE, probe));
-    QVERIFY(writeFile(at("bin/text"), text));
-    QCOMPARE(::chmod(nativePath(at("bin/text")).constData(), 0644), 0);
+    ASSERT_EQ(::chmod(root().c_str(), 0755), 0);
+    const std::string probe = InstallProbe(root());
+    ASSERT_TRUE(WriteFile(at("bin/text"), row.text, 0644));
 
-    const QString work = at("work");
-    QVERIFY(QDir(root()).mkdir("work"));
-    const QString target = work + "/t.scn";
+    const std::string work = at("work");
+    ASSERT_EQ(::mkdir(work.c_str(), 0755), 0);
+    const std::string targetName = row.filenameText + ".scn";
+    const std::string target = work + "/" + targetName;
+    const std::string link = work + "/t.link";
     ino_t earlierInode = 0;
-    if (!earlier.isNull()) {
-        QVERIFY(writeFile(target, earlier));
-        QCOMPARE(::chown(nativePath(target).constData(), uid, gid), 0);
-        QCOMPARE(::chmod(nativePath(target).constData(), earlierWritable ? 0644 : 0444), 0);
-        earlierInode = lstatOf(target).st_ino;
-    }
-    QCOMPARE(::chown(nativePath(work).constData(), uid, gid), 0);
-    QCOMPARE(::chmod(nativePath(work).constData(), folderWritable ? 0755 : 0555), 0);
-    const Listing before = listing(work);
-
-    QProcess process;
-    process.setWorkingDirectory(work);
-    process.setChildProcessModifier([sizeLimit] {
-        if (sizeLimit > 0) {
-            ::signal(SIGXFSZ, SIG_IGN);
-            const rlimit limit{rlim_t(sizeLimit), rlim_t(sizeLimit)};
-            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
-                ::_exit(125);
+    if (row.earlier) {
+        ASSERT_TRUE(WriteFile(target, *row.earlier));
+        ASSERT_EQ(::chown(target.c_str(), ownerUid, ownerGid), 0);
+        ASSERT_EQ(::chmod(target.c_str(), row.earlierMode), 0);
+        earlierInode = LstatOf(target).st_ino;
+        if (row.hardLink) {
+            ASSERT_EQ(::link(target.c_str(), link.c_str()), 0);
         }
-    });
-    if (asRoot)
-        process.start("setpriv", {"--reuid=nobody", "--regid=nogroup", "--clear-groups", probe, "t",
-                                  at("bin/text")});
-    else
-        process.start(probe, {"t", at("bin/text")});
-    QVERIFY2(process.waitForFinished(60000), qPrintable(process.errorString()));
-    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-    const QString output = QString::fromUtf8(process.readAllStandardOutput());
-    QVERIFY2(process.exitCode() == (message.isNull() ? 0 : 1),
-             qPrintable(QString("exit %1: %2 %3")
-                            .arg(process.exitCode())
-                            .arg(output, QString::fromUtf8(process.readAllStandardError()))));
-    QCOMPARE(output, message.isNull() ? QString("") : message);
-
-    Listing after = listing(work);
-    if (expected.isNull()) {
-        QVERIFY(!after.contains("t.scn"));
-    } else {
-        QCOMPARE(readFile(target), expected);
-        if (inPlace)
-            QCOMPARE(lstatOf(target).st_ino, earlierInode);
     }
-    after.remove("t.scn");
-    Listing expectedListing = before;
-    expectedListing.remove("t.scn");
-    QCOMPARE(after, expectedListing);
+    if (row.folder == Folder::Sticky) {
+        ASSERT_EQ(::chmod(work.c_str(), 01777), 0);
+    } else {
+        ASSERT_EQ(::chown(work.c_str(), user.uid, user.gid), 0);
+        ASSERT_EQ(::chmod(work.c_str(), row.folder == Folder::Writable ? 0755 : 0555), 0);
+    }
+    Listing expectedListing = ListTree(work);
+    expectedListing.erase(targetName);
+    expectedListing.erase("t.link");
+
+    ProbeRun run;
+    run.args = {row.filenameText, at("bin/text")};
+    run.folder = work;
+    run.asNobody = true;
+    run.fileSizeLimit = row.sizeLimit;
+    const ProbeResult result = RunProbe(probe, run);
+    ASSERT_FALSE(result.timedOut);
+    EXPECT_EQ(result.exitCode, row.message ? 1 : 0) << result.output;
+    EXPECT_EQ(result.output, row.message.value_or(""));
+
+    Listing after = ListTree(work);
+    const struct stat st = LstatOf(target);
+    if (!row.expected) {
+        EXPECT_EQ(after.count(targetName), 0u);
+    } else {
+        EXPECT_EQ(ReadFile(target), *row.expected);
+        if (row.earlier) {
+            EXPECT_EQ(st.st_uid, ownerUid);
+            EXPECT_EQ(st.st_gid, ownerGid);
+            EXPECT_EQ(st.st_mode & 07777, row.earlierMode);
+            if (row.identity == Identity::Same) {
+                EXPECT_EQ(st.st_ino, earlierInode);
+            } else
+                EXPECT_NE(st.st_ino, earlierInode);
+        }
+        if (row.hardLink) {
+            EXPECT_EQ(LstatOf(link).st_ino, st.st_ino);
+            EXPECT_EQ(st.st_nlink, 2u);
+        }
+    }
+    after.erase(targetName);
+    after.erase("t.link");
+    EXPECT_EQ(after, expectedListing);
 }
 
-QTEST_MAIN(TestSave)
-#include "tst_save.moc"
+const std::string kOld = "EARLIER CONTENT\r\nkept whole\r\n";
+const std::string kText = "NEW TEXT\r\n";
+const std::string kStream = "Stream write error";
+const std::string kCannot = "Cannot create file t.scn";
+const std::optional<std::string> kNone;
+
+INSTANTIATE_TEST_SUITE_P(
+    Save, SavesAsOtherUserOrUnderSizeLimit,
+    ::testing::Values(
+        UserRow{"WritableFolderNewFile", Folder::Writable, kNone, 0644, Owner::User, false, "t", 0,
+                kText, kNone, kText, Identity::Replaced},
+        UserRow{"ReadOnlyFile", Folder::Writable, kOld, 0444, Owner::User, false, "t", 0, kText,
+                kCannot, kOld, Identity::Same},
+        UserRow{"FolderWithoutWriteRightNewFile", Folder::NoWriteRight, kNone, 0644, Owner::User,
+                false, "t", 0, kText, kCannot, kNone, Identity::Same},
+        UserRow{"FolderWithoutWriteRightWritableFile", Folder::NoWriteRight, kOld, 0644,
+                Owner::User, false, "t", 0, kText, kNone, kText, Identity::Same},
+        UserRow{"SizeLimitSmallTextOverAFile", Folder::Writable, kOld, 0644, Owner::User, false,
+                "t", 4, kText, kStream, kOld, Identity::Same},
+        UserRow{"SizeLimitLargeTextOverAFile", Folder::Writable, kOld, 0644, Owner::User, false,
+                "t", 100 * 1024, Repeated('L', 200 * 1024), kStream, kOld, Identity::Same},
+        UserRow{"SizeLimitNewFile", Folder::Writable, kNone, 0644, Owner::User, false, "t", 4,
+                kText, kStream, kNone, Identity::Same},
+        // Written in place, and on failure put back as it was.
+        UserRow{"SizeLimitFileInFolderWithoutWriteRight", Folder::NoWriteRight, kOld, 0644,
+                Owner::User, false, "t", 4, kText, kStream, kOld, Identity::Same},
+        UserRow{"SizeLimitLongerTextInFolderWithoutWriteRight", Folder::NoWriteRight, kOld, 0644,
+                Owner::User, false, "t", long(kOld.size()) + 10, Repeated('N', 200), kStream, kOld,
+                Identity::Same},
+        UserRow{"ShorterTextInFolderWithoutWriteRight", Folder::NoWriteRight, kOld, 0644,
+                Owner::User, false, "t", 0, "NEW", kNone, std::string("NEW"), Identity::Same},
+        // The file must open for reading as well as writing.
+        UserRow{"WriteOnlyFile", Folder::Writable, kOld, 0200, Owner::User, false, "t", 0, kText,
+                kCannot, kOld, Identity::Same},
+        // Someone else's file that this user may write, in a shared folder where only the
+        // owner may rename it: written in place, keeping its owner.
+        UserRow{"StickyFolderOtherUsersFile", Folder::Sticky, kOld, 0666, Owner::Other, false, "t",
+                0, kText, kNone, kText, Identity::Same},
+        UserRow{"StickyFolderOtherUsersFileSizeLimit", Folder::Sticky, kOld, 0666, Owner::Other,
+                false, "t", 4, kText, kStream, kOld, Identity::Same},
+        UserRow{"StickyFolderOwnFile", Folder::Sticky, kOld, 0640, Owner::User, false, "t", 0,
+                kText, kNone, kText, Identity::Replaced},
+        UserRow{"OtherUsersFileInOwnFolder", Folder::Writable, kOld, 0666, Owner::Other, false, "t",
+                0, kText, kNone, kText, Identity::Same},
+        // Both names keep showing one file.
+        UserRow{"HardLinks", Folder::Writable, kOld, 0640, Owner::User, true, "t", 0, kText, kNone,
+                kText, Identity::Same},
+        UserRow{"HardLinksSizeLimit", Folder::Writable, kOld, 0640, Owner::User, true, "t", 4,
+                kText, kStream, kOld, Identity::Same},
+        UserRow{"HardLinksFolderWithoutWriteRight", Folder::NoWriteRight, kOld, 0640, Owner::User,
+                true, "t", 0, kText, kNone, kText, Identity::Same},
+        // 255 bytes with ".scn": no temporary may be named after it.
+        UserRow{"LongNameOverAFile", Folder::Writable, kOld, 0640, Owner::User, false,
+                Repeated('G', 251), 0, kText, kNone, kText, Identity::Replaced},
+        UserRow{"LongNameNewFileSizeLimit", Folder::Writable, kNone, 0644, Owner::User, false,
+                Repeated('g', 251), 4, kText, kStream, kNone, Identity::Same},
+        UserRow{"LongNameFolderWithoutWriteRight", Folder::NoWriteRight, kOld, 0644, Owner::User,
+                false, Repeated('h', 251), 0, kText, kNone, kText, Identity::Same}),
+    RowName<UserRow>);
+
+// ---------------------------------------------------------------------------------------------
+// Root saving over another user's file: the replacement is given the file's owner, group and
+// mode (set-id bits included), so that its owner can still use it.
+TEST_F(SaveTest, RootKeepsOtherUsersOwnerGroupAndMode) {
+    if (!RunningAsRoot())
+        GTEST_SKIP() << "needs root to save over another user's file";
+    ASSERT_TRUE(WriteFile(at("o.scn"), "theirs"));
+    ASSERT_EQ(::chown(at("o.scn").c_str(), kOtherUid, kOtherGid), 0);
+    ASSERT_EQ(::chmod(at("o.scn").c_str(), 02640), 0);
+    const ino_t earlierInode = LstatOf(at("o.scn")).st_ino;
+
+    Producer producer{"root's text\r\n"};
+    EXPECT_EQ(TrySave("o", producer), "");
+    const struct stat st = LstatOf(at("o.scn"));
+    EXPECT_EQ(ReadFile(at("o.scn")), producer.text);
+    EXPECT_EQ(st.st_uid, kOtherUid);
+    EXPECT_EQ(st.st_gid, kOtherGid);
+    EXPECT_EQ(st.st_mode & 07777, 02640u);
+    EXPECT_NE(st.st_ino, earlierInode); // still replaced whole
+}
+
+// A file that cannot be renamed over (here a mount point) is written in place once the text
+// is in hand, and no backup stays after a save that went through.
+TEST_F(SaveTest, RenameRefusedWritesInPlace) {
+    if (!RunningAsRoot())
+        GTEST_SKIP() << "needs root to make a mount point";
+    ASSERT_TRUE(WriteFile(at("sub/source"), "mounted content, longer than the text\r\n"));
+    ASSERT_TRUE(WriteFile(at("u.scn"), "under the mount"));
+    if (::mount(at("sub/source").c_str(), at("u.scn").c_str(), nullptr, MS_BIND, nullptr) != 0)
+        GTEST_SKIP() << "bind mount not allowed here: " << std::strerror(errno);
+    struct Unmount {
+        std::string path;
+        ~Unmount() { ::umount2(path.c_str(), MNT_DETACH); }
+    } unmount{at("u.scn")};
+    Listing expected = ListTree(root());
+
+    Producer producer{"in place\r\n"};
+    EXPECT_EQ(TrySave("u", producer), "");
+    EXPECT_EQ(ReadFile(at("u.scn")), producer.text);
+    EXPECT_EQ(ReadFile(at("sub/source")), producer.text); // the same file
+    expected["u.scn"] = ListTree(root())["u.scn"];
+    expected["sub/source"] = ListTree(root())["sub/source"];
+    EXPECT_EQ(ListTree(root()), expected);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Paths the system accepts although their absolute form is longer than its limit: nothing
+// may build the absolute path.
+int MakeFolderChain(int base, const std::string& name, int count) {
+    int folder = ::dup(base);
+    for (int i = 0; i < count && folder >= 0; ++i) {
+        ::mkdirat(folder, name.c_str(), 0755);
+        const int next = ::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::close(folder);
+        folder = next;
+    }
+    return folder;
+}
+
+TEST_F(SaveTest, RelativePathLongerThanTheLimitInAbsoluteForm) {
+    const std::string folderName = Repeated('d', 200);
+    const int folders = 20;
+    const int base = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(base, 0);
+    const int deepest = MakeFolderChain(base, folderName, folders);
+    ::close(base);
+    ASSERT_GE(deepest, 0);
+    ::close(deepest);
+
+    std::string relative;
+    for (int i = 0; i < folders; ++i)
+        relative += folderName + "/";
+    relative += Repeated('x', PATH_MAX - 6 - relative.size()); // with ".scn": PATH_MAX - 2
+    ASSERT_GT(root().size() + 1 + relative.size() + 4, std::size_t(PATH_MAX));
+
+    for (const std::string text : {"first\r\n", "second, over it\r\n"}) {
+        Producer producer{text};
+        EXPECT_EQ(TrySave(relative, producer), "");
+        EXPECT_EQ(ReadFile(relative + ".scn"), text);
+    }
+}
+
+TEST_F(SaveTest, CurrentFolderLongerThanTheLimit) {
+    const std::string folderName = Repeated('c', 250);
+    const int base = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(base, 0);
+    const int deepest = MakeFolderChain(base, folderName, PATH_MAX / 250 + 1);
+    ::close(base);
+    ASSERT_GE(deepest, 0);
+    ASSERT_EQ(::fchdir(deepest), 0); // the fixture goes back by descriptor
+    ::close(deepest);
+    char cwd[PATH_MAX];
+    ASSERT_EQ(::getcwd(cwd, sizeof cwd), nullptr); // too long to be named absolutely
+
+    for (const std::string text : {"first\r\n", "second, over it\r\n"}) {
+        Producer producer{text};
+        EXPECT_EQ(TrySave("deep", producer), "");
+        EXPECT_EQ(ReadFile("deep.scn"), text);
+    }
+    Producer producer{"into a subfolder\r\n"};
+    ASSERT_EQ(::mkdir("below", 0755), 0);
+    EXPECT_EQ(TrySave("below/x", producer), "");
+    EXPECT_EQ(ReadFile("below/x.scn"), producer.text);
+}
+
+// ---------------------------------------------------------------------------------------------
+// A pipe nobody reads takes no more than its buffer: the save gives up with the write failure
+// after its deadline instead of holding the window. The probe runs it so that a hang fails
+// this case instead of stalling the suite.
+TEST_F(SaveTest, PipeWithNoReaderGivesTheWriteFailure) {
+    ASSERT_EQ(::chmod(root().c_str(), 0755), 0);
+    const std::string probe = InstallProbe(root());
+    ASSERT_EQ(::mkfifo(at("t.scn").c_str(), 0666), 0);
+    const Listing before = ListTree(root());
+
+    ProbeRun run;
+    run.args = {"t", "--fill", std::to_string(4 * 1024 * 1024), "P"};
+    run.folder = root();
+    run.timeoutSeconds = 60;
+    const ProbeResult result = RunProbe(probe, run);
+    ASSERT_FALSE(result.timedOut) << "the save hung on the pipe";
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.output, kStream);
+    EXPECT_EQ(ListTree(root()), before);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Each way a save can go, set up in a folder of its own for the unprivileged user.
+enum class Kind { NewName, Replace, InPlaceWithBackup, InPlaceInMemory };
+
+const char* KindName(Kind kind) {
+    switch (kind) {
+    case Kind::NewName:
+        return "NewName";
+    case Kind::Replace:
+        return "Replace";
+    case Kind::InPlaceWithBackup:
+        return "InPlaceWithBackup";
+    case Kind::InPlaceInMemory:
+        return "InPlaceInMemory";
+    }
+    return "";
+}
+
+// The earlier file for `kind` (none for a new name), owned by the user; a second hard link
+// makes the save go in place with a backup beside, a folder without write right in memory.
+void PrepareKind(Kind kind, const std::string& work, const std::string& earlier) {
+    const User user = Nobody();
+    ASSERT_EQ(::mkdir(work.c_str(), 0755), 0);
+    if (kind != Kind::NewName) {
+        ASSERT_TRUE(WriteFile(work + "/t.scn", earlier));
+        ASSERT_EQ(::chown((work + "/t.scn").c_str(), user.uid, user.gid), 0);
+    }
+    if (kind == Kind::InPlaceWithBackup) {
+        ASSERT_EQ(::link((work + "/t.scn").c_str(), (work + "/t.link").c_str()), 0);
+    }
+    ASSERT_EQ(::chown(work.c_str(), user.uid, user.gid), 0);
+    ASSERT_EQ(::chmod(work.c_str(), kind == Kind::InPlaceInMemory ? 0555 : 0755), 0);
+}
+
+class FullDisk : public SaveTest, public ::testing::WithParamInterface<Kind> {
+protected:
+    void TearDown() override {
+        if (mounted_)
+            ::umount2(at("disk").c_str(), MNT_DETACH);
+        SaveTest::TearDown();
+    }
+    bool mounted_ = false;
+};
+
+// A small file system of the test's own, filled up: whatever the kind of save, the earlier
+// file stays exactly as it was and nothing is left beside it.
+TEST_P(FullDisk, LeavesTheEarlierFileIntact) {
+    if (!RunningAsRoot())
+        GTEST_SKIP() << "needs root to mount a small tmpfs as a full disk";
+    ASSERT_EQ(::chmod(root().c_str(), 0755), 0);
+    const std::string probe = InstallProbe(root());
+    const std::string disk = at("disk");
+    ASSERT_EQ(::mkdir(disk.c_str(), 0755), 0);
+    if (::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=512k,mode=0755") != 0)
+        GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
+    mounted_ = true;
+    const std::string work = disk + "/work";
+    PrepareKind(GetParam(), work, Repeated('O', 8192));
+    // Fill what is left, so that not even a folder entry finds room.
+    const int filler = ::open((disk + "/filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(filler, 0);
+    const std::string block(4096, 'F');
+    while (::write(filler, block.data(), block.size()) > 0) {
+    }
+    ASSERT_EQ(errno, ENOSPC);
+    ::close(filler);
+    const Listing before = ListTree(disk);
+
+    ProbeRun run;
+    run.args = {"t", "--fill", std::to_string(64 * 1024), "N"};
+    run.folder = work;
+    run.asNobody = true;
+    const ProbeResult result = RunProbe(probe, run);
+    ASSERT_FALSE(result.timedOut);
+    EXPECT_EQ(result.exitCode, 1) << result.output;
+    EXPECT_EQ(result.output, kStream);
+    EXPECT_EQ(ListTree(disk), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Save, FullDisk,
+                         ::testing::Values(Kind::NewName, Kind::Replace, Kind::InPlaceWithBackup,
+                                           Kind::InPlaceInMemory),
+                         [](const ::testing::TestParamInfo<Kind>& info) {
+                             return std::string(KindName(info.param));
+                         });
+
+// ---------------------------------------------------------------------------------------------
+struct MemoryRow {
+    Kind kind;
+    bool whileKeepingEarlier; // the text is in hand; keeping the earlier content runs out
+};
+using MemoryExhaustion = SaveTable<MemoryRow>;
+
+// The address space runs out in the probe, while the text is fetched or while the earlier
+// content is kept for an in-place save: the save ends with nothing changed.
+TEST_P(MemoryExhaustion, LeavesTheEarlierFileIntact) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than any limit allows";
+#else
+    const MemoryRow& row = GetParam();
+    const std::size_t textSize = 16 << 20;
+    const std::size_t earlierSize = 16 << 20;
+    ASSERT_EQ(::chmod(root().c_str(), 0755), 0);
+    const std::string probe = InstallProbe(root());
+    const std::string work = at("work");
+    PrepareKind(row.kind, work, Repeated('O', earlierSize));
+    const Listing before = ListTree(work);
+
+    const std::size_t spare = row.whileKeepingEarlier ? textSize + earlierSize / 2 : textSize / 2;
+    ProbeRun run;
+    run.args = {"--spare-memory", std::to_string(spare),    "t",
+                "--fill",         std::to_string(textSize), "N"};
+    run.folder = work;
+    run.asNobody = true;
+    const ProbeResult result = RunProbe(probe, run);
+    ASSERT_FALSE(result.timedOut);
+    EXPECT_EQ(result.exitCode, 3) << result.output;
+    EXPECT_EQ(result.output, "Out of memory");
+    EXPECT_EQ(ListTree(work), before);
+#endif
+}
+
+INSTANTIATE_TEST_SUITE_P(Save, MemoryExhaustion,
+                         ::testing::Values(MemoryRow{Kind::NewName, false},
+                                           MemoryRow{Kind::Replace, false},
+                                           MemoryRow{Kind::InPlaceWithBackup, false},
+                                           MemoryRow{Kind::InPlaceInMemory, false},
+                                           MemoryRow{Kind::InPlaceWithBackup, true},
+                                           MemoryRow{Kind::InPlaceInMemory, true}),
+                         [](const ::testing::TestParamInfo<MemoryRow>& info) {
+                             return std::string(KindName(info.param.kind)) +
+                                    (info.param.whileKeepingEarlier ? "KeepingEarlier"
+                                                                    : "FetchingText");
+                         });
+
+} // namespace

@@ -1,0 +1,512 @@
+// Saving on POSIX systems. The path is resolved once, to a folder descriptor and a name in it;
+// everything after that goes through the descriptors, so nothing renamed or swapped on the
+// path during the save can redirect it. A regular file is replaced by a complete, synced copy
+// wherever that keeps it as it was; otherwise it is written in place with its earlier content
+// kept until the write is through. A new name appears only with the complete text.
+#include "FileSystem.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+namespace {
+
+// A pipe or device has this long to take the whole text; the window waits for no longer.
+constexpr std::chrono::seconds kSpecialFileDeadline{5};
+
+// Names of our own files beside the target: short, so that they fit whatever the target's
+// name, and recognisable should a kill leave one behind.
+constexpr const char* kTemporaryPrefix = ".scn-tmp-";
+constexpr const char* kBackupPrefix = ".scn-backup-";
+
+class Fd {
+public:
+    Fd() = default;
+    explicit Fd(int fd) : fd_(fd) {}
+    Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    Fd& operator=(Fd&& other) noexcept {
+        if (this != &other) {
+            Reset();
+            fd_ = std::exchange(other.fd_, -1);
+        }
+        return *this;
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    ~Fd() { Reset(); }
+
+    int get() const { return fd_; }
+    explicit operator bool() const { return fd_ >= 0; }
+    void Reset() {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = -1;
+    }
+
+private:
+    int fd_ = -1;
+};
+
+std::string RandomName(const char* prefix) {
+    std::uint32_t bits = 0;
+    if (::getrandom(&bits, sizeof bits, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bits))
+        bits =
+            static_cast<std::uint32_t>(::getpid()) * 2654435761u ^
+            static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    char hex[9];
+    std::snprintf(hex, sizeof hex, "%08x", static_cast<unsigned>(bits));
+    return prefix + std::string(hex);
+}
+
+// The folder part and the last name of a path; the folder "." when there is none.
+std::pair<std::string, std::string> SplitPath(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return {".", path};
+    return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
+}
+
+// Opened to be synced where it can be; a folder that may not be read is still usable as the
+// base of the other calls.
+Fd OpenFolder(int base, const std::string& folder) {
+    Fd fd(::openat(base, folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd && errno == EACCES)
+        fd = Fd(::openat(base, folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    return fd;
+}
+
+// Durability of a rename or a link. A folder that cannot be synced (opened only as a path, or
+// on a file system without it) is no failure; an I/O error is.
+bool SyncFolder(int folder) {
+    return ::fsync(folder) == 0 || (errno != EIO && errno != ENOSPC && errno != EDQUOT);
+}
+
+bool WriteAllAt(int fd, std::string_view bytes, off_t offset, std::size_t& written) {
+    written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::pwrite(fd, bytes.data() + written, bytes.size() - written,
+                                   offset + static_cast<off_t>(written));
+        if (n > 0)
+            written += static_cast<std::size_t>(n);
+        else if (n == 0 || errno != EINTR)
+            return false;
+    }
+    return true;
+}
+
+bool WriteAllAt(int fd, std::string_view bytes, off_t offset = 0) {
+    std::size_t written = 0;
+    return WriteAllAt(fd, bytes, offset, written);
+}
+
+// A pipe or device, opened non-blocking: it takes the text within the deadline or the write
+// fails, so that a pipe nobody reads cannot hold the window.
+bool WriteAllWithDeadline(int fd, std::string_view bytes) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + kSpecialFileDeadline;
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (n > 0) {
+            written += static_cast<std::size_t>(n);
+            continue;
+        }
+        if (n == 0)
+            return false;
+        if (errno == EINTR)
+            continue;
+        if (errno != EAGAIN && errno != EWOULDBLOCK)
+            return false;
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0)
+            return false;
+        pollfd waiting{fd, POLLOUT, 0};
+        if (::poll(&waiting, 1, static_cast<int>(left.count()) + 1) < 0 && errno != EINTR)
+            return false;
+    }
+    return true;
+}
+
+// The whole content of a file, to put back should writing over it fail.
+bool ReadAll(int fd, off_t sizeHint, std::string& content) {
+    content.clear();
+    content.resize(static_cast<std::size_t>(sizeHint));
+    std::size_t got = 0;
+    for (;;) {
+        if (got == content.size())
+            content.resize(content.size() + 65536);
+        const ssize_t n = ::pread(fd, &content[got], content.size() - got, static_cast<off_t>(got));
+        if (n > 0)
+            got += static_cast<std::size_t>(n);
+        else if (n == 0)
+            break;
+        else if (errno != EINTR)
+            return false;
+    }
+    content.resize(got);
+    return true;
+}
+
+// Where the kernel lets an unnamed file be linked to a name, a temporary is made unnamed, so
+// that a save cut short leaves nothing behind.
+bool CanLinkUnnamed() {
+    static const bool can = ::access("/proc/self/fd", X_OK) == 0;
+    return can;
+}
+
+// A file of our own in the folder: unnamed where the system allows, else under a random name.
+class Temporary {
+public:
+    Temporary() = default;
+    Temporary(Temporary&&) = default;
+    Temporary& operator=(Temporary&& other) noexcept {
+        Discard();
+        folder_ = other.folder_;
+        fd_ = std::move(other.fd_);
+        name_ = std::move(other.name_);
+        return *this;
+    }
+    ~Temporary() { Discard(); }
+
+    // In `folder`, with `mode` less the umask, as a new file would have it.
+    bool Make(int folder, mode_t mode) {
+        Discard();
+        folder_ = folder;
+        if (CanLinkUnnamed()) {
+            fd_ = Fd(::openat(folder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, mode));
+            if (fd_)
+                return true;
+            // Only a file system without unnamed files is worth a named try.
+            if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+                return false;
+        }
+        for (int attempt = 0; attempt < 16; ++attempt) {
+            std::string name = RandomName(kTemporaryPrefix);
+            fd_ = Fd(::openat(folder, name.c_str(),
+                              O_CREAT | O_EXCL | O_RDWR | O_NOFOLLOW | O_CLOEXEC, mode));
+            if (fd_) {
+                name_ = std::move(name);
+                return true;
+            }
+            if (errno != EEXIST)
+                return false;
+        }
+        return false;
+    }
+
+    int fd() const { return fd_.get(); }
+    explicit operator bool() const { return static_cast<bool>(fd_); }
+
+    // Puts the complete file under `name` in the folder. Without `replace` an existing name is
+    // left alone and the call fails with EEXIST. On failure the temporary stays as it was.
+    bool Publish(const std::string& name, bool replace) {
+        if (name_.empty() && !replace)
+            return LinkUnnamed(name);
+        if (name_.empty()) {
+            // An unnamed file cannot be linked over a name: it gets a name of its own first.
+            std::string own;
+            for (int attempt = 0; attempt < 16 && own.empty(); ++attempt) {
+                std::string candidate = RandomName(kTemporaryPrefix);
+                if (LinkUnnamed(candidate))
+                    own = std::move(candidate);
+                else if (errno != EEXIST)
+                    return false;
+            }
+            if (own.empty())
+                return false;
+            name_ = std::move(own);
+        }
+        if (replace) {
+            if (::renameat(folder_, name_.c_str(), folder_, name.c_str()) != 0)
+                return false;
+        } else if (!RenameNoReplace(name)) {
+            return false;
+        }
+        name_.clear();
+        fd_.Reset();
+        return true;
+    }
+
+    // Removes it, named or not; a published one is no longer ours.
+    void Discard() {
+        if (!name_.empty())
+            ::unlinkat(folder_, name_.c_str(), 0);
+        name_.clear();
+        fd_.Reset();
+    }
+
+private:
+    bool LinkUnnamed(const std::string& name) {
+        const std::string self = "/proc/self/fd/" + std::to_string(fd_.get());
+        if (::linkat(AT_FDCWD, self.c_str(), folder_, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+            return true;
+        if (errno == EEXIST)
+            return false;
+        // Without /proc, the descriptor itself, which only a privileged process may link.
+        return ::linkat(fd_.get(), "", folder_, name.c_str(), AT_EMPTY_PATH) == 0;
+    }
+
+    bool RenameNoReplace(const std::string& name) {
+        if (::renameat2(folder_, name_.c_str(), folder_, name.c_str(), RENAME_NOREPLACE) == 0)
+            return true;
+        if (errno != EINVAL && errno != ENOSYS)
+            return false;
+        // A file system without the flag: a second link, then the temporary name goes.
+        if (::linkat(folder_, name_.c_str(), folder_, name.c_str(), 0) != 0)
+            return false;
+        ::unlinkat(folder_, name_.c_str(), 0);
+        return true;
+    }
+
+    int folder_ = -1;
+    Fd fd_;
+    std::string name_; // empty while unnamed
+};
+
+// The replacement carries the target's owner, group, mode and extended attributes (access
+// control lists among them), or it is not used.
+bool TakeOverAttributes(int from, const struct stat& target, int to) {
+    if (::fchown(to, target.st_uid, target.st_gid) != 0)
+        return false;
+    // After fchown, which clears the set-id bits.
+    if (::fchmod(to, target.st_mode & 07777) != 0)
+        return false;
+    const ssize_t listSize = ::flistxattr(from, nullptr, 0);
+    if (listSize < 0)
+        return errno == ENOTSUP;
+    std::vector<char> names(static_cast<std::size_t>(listSize));
+    if (listSize > 0 && ::flistxattr(from, names.data(), names.size()) != listSize)
+        return false;
+    std::vector<char> value;
+    for (std::size_t at = 0; at < names.size();) {
+        const char* name = &names[at];
+        at += std::char_traits<char>::length(name) + 1;
+        const ssize_t size = ::fgetxattr(from, name, nullptr, 0);
+        if (size < 0)
+            return false;
+        value.resize(static_cast<std::size_t>(size));
+        if (size > 0 && ::fgetxattr(from, name, value.data(), value.size()) != size)
+            return false;
+        if (::fsetxattr(to, name, value.data(), value.size(), 0) != 0)
+            return false;
+    }
+    struct stat taken {};
+    return ::fstat(to, &taken) == 0 && taken.st_uid == target.st_uid &&
+           taken.st_gid == target.st_gid && (taken.st_mode & 07777) == (target.st_mode & 07777);
+}
+
+class PosixSaveTarget : public SaveTarget {
+public:
+    enum class Kind { NewName, Regular, Special };
+
+    PosixSaveTarget(Fd folder, std::string name, Kind kind, Fd file, const struct stat& st)
+        : folder_(std::move(folder)), name_(std::move(name)), kind_(kind), file_(std::move(file)),
+          st_(st) {}
+
+    // The create step's share of the work: whatever can be refused is tried now, before the
+    // text is fetched. False when the file cannot be saved.
+    bool Prepare() {
+        if (kind_ == Kind::NewName)
+            return temporary_.Make(folder_.get(), 0666);
+        if (kind_ == Kind::Regular && st_.st_nlink == 1 && temporary_.Make(folder_.get(), 0600) &&
+            !TakeOverAttributes(file_.get(), st_, temporary_.fd()))
+            temporary_.Discard();
+        return true;
+    }
+
+    bool Commit(std::string_view text) override {
+        refused_ = false;
+        switch (kind_) {
+        case Kind::NewName:
+            return CommitNewName(text);
+        case Kind::Special:
+            return WriteAllWithDeadline(file_.get(), text);
+        case Kind::Regular:
+            if (temporary_) {
+                switch (CommitReplacement(text)) {
+                case Replacement::Done:
+                    return true;
+                case Replacement::WriteFailed:
+                    return false;
+                case Replacement::RenameRefused:
+                    temporary_.Discard();
+                    break;
+                }
+            }
+            return CommitInPlace(text);
+        }
+        return false;
+    }
+
+    bool CommitRefused() const override { return refused_; }
+
+private:
+    bool CommitNewName(std::string_view text) {
+        if (!WriteAllAt(temporary_.fd(), text) || ::fsync(temporary_.fd()) != 0)
+            return false;
+        if (!temporary_.Publish(name_, false)) {
+            refused_ = true;
+            return false;
+        }
+        return SyncFolder(folder_.get());
+    }
+
+    enum class Replacement { Done, WriteFailed, RenameRefused };
+
+    // A rename that is not allowed (a sticky folder, a mount point) leaves writing in place.
+    Replacement CommitReplacement(std::string_view text) {
+        if (!WriteAllAt(temporary_.fd(), text) || ::fsync(temporary_.fd()) != 0)
+            return Replacement::WriteFailed;
+        if (!temporary_.Publish(name_, true))
+            return Replacement::RenameRefused;
+        return SyncFolder(folder_.get()) ? Replacement::Done : Replacement::WriteFailed;
+    }
+
+    // The file keeps its identity: same inode, links, owner and attributes. Its earlier
+    // content is read first and kept (in memory, and in a backup beside it where the folder
+    // allows) until the new text is through, and put back if writing fails.
+    bool CommitInPlace(std::string_view text) {
+        std::string earlier;
+        if (!ReadAll(file_.get(), st_.st_size, earlier))
+            return false;
+        const std::string backup = KeepBackup(earlier);
+
+        std::size_t written = 0;
+        bool truncated = false;
+        if (WriteAllAt(file_.get(), text, 0, written) &&
+            (text.size() >= earlier.size() ||
+             (truncated = ::ftruncate(file_.get(), static_cast<off_t>(text.size())) == 0)) &&
+            ::fsync(file_.get()) == 0) {
+            DropBackup(backup);
+            return true;
+        }
+        // Only what was overwritten goes back, so that restoring needs no room that the
+        // failed write could not get; then the length as it was.
+        const std::size_t touched = truncated ? earlier.size() : std::min(written, earlier.size());
+        const bool restored =
+            WriteAllAt(file_.get(), std::string_view(earlier).substr(0, touched)) &&
+            ::ftruncate(file_.get(), static_cast<off_t>(earlier.size())) == 0 &&
+            ::fsync(file_.get()) == 0;
+        // Should even that fail, the backup stays for the user.
+        if (restored)
+            DropBackup(backup);
+        return false;
+    }
+
+    // A complete, synced copy of the earlier content under a backup name, or "" where the
+    // folder does not allow one (no write right, no room): the copy in memory must do.
+    std::string KeepBackup(std::string_view earlier) {
+        Temporary copy;
+        if (!copy.Make(folder_.get(), 0600) || !WriteAllAt(copy.fd(), earlier) ||
+            ::fsync(copy.fd()) != 0)
+            return "";
+        for (int attempt = 0; attempt < 16; ++attempt) {
+            std::string name = RandomName(kBackupPrefix);
+            if (copy.Publish(name, false)) {
+                SyncFolder(folder_.get());
+                return name;
+            }
+            if (errno != EEXIST)
+                break;
+        }
+        return "";
+    }
+
+    void DropBackup(const std::string& backup) {
+        if (!backup.empty())
+            ::unlinkat(folder_.get(), backup.c_str(), 0);
+    }
+
+    Fd folder_;
+    std::string name_;
+    Kind kind_;
+    Fd file_;
+    struct stat st_;
+    Temporary temporary_;
+    bool refused_ = false;
+};
+
+constexpr int kMaxLinks = 40; // as the kernel's own limit on a path's symbolic links
+
+class PosixFileSystem : public FileSystem {
+public:
+    std::unique_ptr<SaveTarget> Create(const std::string& path) override {
+        auto [folderPart, name] = SplitPath(path);
+        Fd folder = OpenFolder(AT_FDCWD, folderPart);
+        if (!folder)
+            return nullptr;
+        // Symbolic links are followed by hand, one at a time, so that the file reached is
+        // known by its folder and name: that is what gets replaced, and the link stays.
+        for (int links = 0; links <= kMaxLinks; ++links) {
+            if (name.empty() || name == "." || name == "..")
+                return nullptr;
+            Fd file(::openat(folder.get(), name.c_str(),
+                             O_RDWR | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+            if (file) {
+                struct stat st {};
+                if (::fstat(file.get(), &st) != 0)
+                    return nullptr;
+                const auto kind = S_ISREG(st.st_mode) ? PosixSaveTarget::Kind::Regular
+                                                      : PosixSaveTarget::Kind::Special;
+                return Prepared(std::move(folder), std::move(name), kind, std::move(file), st);
+            }
+            if (errno == ENOENT)
+                return Prepared(std::move(folder), std::move(name), PosixSaveTarget::Kind::NewName,
+                                Fd(), {});
+            if (errno != ELOOP)
+                return nullptr;
+            std::string target;
+            if (!ReadLink(folder.get(), name, target))
+                return nullptr;
+            auto [linkFolder, linkName] = SplitPath(target);
+            if (linkFolder != ".") {
+                folder = OpenFolder(folder.get(), linkFolder);
+                if (!folder)
+                    return nullptr;
+            }
+            name = std::move(linkName);
+        }
+        return nullptr;
+    }
+
+private:
+    static std::unique_ptr<SaveTarget> Prepared(Fd folder, std::string name,
+                                                PosixSaveTarget::Kind kind, Fd file,
+                                                const struct stat& st) {
+        auto target = std::make_unique<PosixSaveTarget>(std::move(folder), std::move(name), kind,
+                                                        std::move(file), st);
+        if (!target->Prepare())
+            return nullptr;
+        return target;
+    }
+
+    static bool ReadLink(int folder, const std::string& name, std::string& target) {
+        std::vector<char> buffer(PATH_MAX);
+        const ssize_t n = ::readlinkat(folder, name.c_str(), buffer.data(), buffer.size());
+        if (n <= 0 || static_cast<std::size_t>(n) >= buffer.size())
+            return false;
+        target.assign(buffer.data(), static_cast<std::size_t>(n));
+        return true;
+    }
+};
+
+} // namespace
+
+FileSystem& PlatformFileSystem() {
+    static PosixFileSystem files;
+    return files;
+}

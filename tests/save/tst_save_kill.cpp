@@ -1,0 +1,151 @@
+// A save killed at random moments: the file holds its complete earlier or its complete new
+// content (a new name does not exist or holds the complete text), and what else is left is
+// what the README says: a temporary ".scn-tmp-XXXXXXXX", or, after a kill during a save in
+// place, a backup ".scn-backup-XXXXXXXX" holding the complete earlier content.
+#include "SaveSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <random>
+#include <regex>
+#include <string>
+#include <thread>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+enum class Kind { NewName, Replace, InPlace };
+
+constexpr std::size_t kEarlierSize = 12 << 20;
+constexpr std::size_t kTextSize = 24 << 20;
+constexpr int kTrials = 16;
+
+std::string KindName(Kind kind) {
+    switch (kind) {
+    case Kind::NewName:
+        return "NewName";
+    case Kind::Replace:
+        return "Replace";
+    case Kind::InPlace:
+        return "InPlace";
+    }
+    return "";
+}
+
+// A folder holding the earlier file for the kind; a second hard link sends the save in place.
+void Prepare(Kind kind, const std::string& folder) {
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    if (kind == Kind::NewName)
+        return;
+    ASSERT_TRUE(WriteFile(folder + "/t.scn", std::string(kEarlierSize, 'O')));
+    if (kind == Kind::InPlace) {
+        ASSERT_EQ(::link((folder + "/t.scn").c_str(), (folder + "/t.link").c_str()), 0);
+    }
+}
+
+pid_t StartSave(const std::string& probe, const std::string& folder) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, 1);
+        ::dup2(null, 2);
+        if (::chdir(folder.c_str()) != 0)
+            ::_exit(126);
+        const std::string size = std::to_string(kTextSize);
+        ::execl(probe.c_str(), probe.c_str(), "t", "--fill", size.c_str(), "N",
+                static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    return child;
+}
+
+bool AllOf(const std::string& content, std::size_t size, char c) {
+    return content.size() == size && content.find_first_not_of(c) == std::string::npos;
+}
+
+enum class State { Earlier, New, Missing, Recoverable };
+
+// What one killed save left; fails the test when it is anything the README does not allow.
+State Check(Kind kind, const std::string& folder) {
+    const std::regex temporary(R"(\.scn-tmp-[0-9a-f]{8})");
+    const std::regex backup(R"(\.scn-backup-[0-9a-f]{8})");
+    const Listing entries = ListTree(folder);
+    int backups = 0;
+    for (const auto& [name, description] : entries) {
+        if (name == "t.scn" || (name == "t.link" && kind == Kind::InPlace) ||
+            std::regex_match(name, temporary))
+            continue;
+        if (kind == Kind::InPlace && std::regex_match(name, backup)) {
+            ++backups;
+            EXPECT_TRUE(AllOf(ReadFile(folder + "/" + name).value_or(""), kEarlierSize, 'O'))
+                << "a backup without the complete earlier content: " << name;
+            continue;
+        }
+        ADD_FAILURE() << "left behind: " << name;
+    }
+    const std::optional<std::string> content = ReadFile(folder + "/t.scn");
+    if (kind == Kind::InPlace) {
+        EXPECT_EQ(LstatOf(folder + "/t.scn").st_ino, LstatOf(folder + "/t.link").st_ino);
+    }
+    if (!content) {
+        EXPECT_EQ(kind, Kind::NewName) << "the file is gone";
+        return State::Missing;
+    }
+    if (AllOf(*content, kTextSize, 'N'))
+        return State::New;
+    if (kind != Kind::NewName && AllOf(*content, kEarlierSize, 'O'))
+        return State::Earlier;
+    EXPECT_GT(backups, 0) << "a part-written file of " << content->size()
+                          << " bytes with no backup";
+    return State::Recoverable;
+}
+
+class KilledSave : public ::testing::TestWithParam<Kind> {};
+
+TEST_P(KilledSave, LeavesACompleteFileOrWhatTheReadmeSays) {
+    ScratchFolder scratch;
+    const std::string probe = InstallProbe(scratch.path());
+
+    // One save run to its end gives the span in which the kills are spread.
+    const std::string timed = scratch.path() + "/timed";
+    Prepare(GetParam(), timed);
+    const auto start = std::chrono::steady_clock::now();
+    int status = 0;
+    ::waitpid(StartSave(probe, timed), &status, 0);
+    const auto span = std::chrono::steady_clock::now() - start;
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(Check(GetParam(), timed), State::New);
+    RemoveTree(timed);
+
+    std::mt19937 random(20261215u + static_cast<unsigned>(GetParam()));
+    std::uniform_int_distribution<long long> delay(
+        0, std::chrono::duration_cast<std::chrono::microseconds>(span).count() * 11 / 10);
+    int states[4] = {};
+    for (int trial = 0; trial < kTrials; ++trial) {
+        const std::string folder = scratch.path() + "/trial" + std::to_string(trial);
+        Prepare(GetParam(), folder);
+        const pid_t child = StartSave(probe, folder);
+        std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+        SCOPED_TRACE("trial " + std::to_string(trial));
+        ++states[static_cast<int>(Check(GetParam(), folder))];
+        RemoveTree(folder);
+    }
+    std::printf("%s: earlier %d, new %d, missing %d, recoverable from the backup %d\n",
+                KindName(GetParam()).c_str(), states[0], states[1], states[2], states[3]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Save, KilledSave,
+                         ::testing::Values(Kind::NewName, Kind::Replace, Kind::InPlace),
+                         [](const ::testing::TestParamInfo<Kind>& info) {
+                             return KindName(info.param);
+                         });
+
+} // namespace
