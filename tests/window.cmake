@@ -10,3 +10,8 @@ add_test(NAME e2e_window
 add_test(NAME e2e_nodisplay
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e_nodisplay.sh $<TARGET_FILE:scenario-composer>)
 set_tests_properties(e2e_window e2e_nodisplay PROPERTIES TIMEOUT 180)
+# Memory running out in the real program: shown, survived, the text kept.
+add_test(NAME e2e_memory
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e_memory.sh
+        $<TARGET_FILE:scenario-composer> $<TARGET_FILE:sc-controls>)
+set_tests_properties(e2e_memory PROPERTIES TIMEOUT 300 SKIP_RETURN_CODE 77)
