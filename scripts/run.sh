@@ -6,8 +6,8 @@ ROOT=$(cd "$(dirname "$0")/.." && pwd)
 
 ensure_packages "${BUILD_PACKAGES[@]}"
 build_tree "$ROOT/build"
-if [ ! -x "$ROOT/build/app/scenario-composer" ]; then
+if [ ! -x "$ROOT/build/app/qt/scenario-composer" ]; then
     echo "The window is not built yet." >&2
     exit 1
 fi
-exec "$ROOT/build/app/scenario-composer"
+exec "$ROOT/build/app/qt/scenario-composer"

@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # The window on a double-density screen, under an Xvfb of its own:
-#   e2e_hidpi.sh PROGRAM ARTIFACTS_DIR
+#   e2e_hidpi.sh PROGRAM SC_CONTROLS ARTIFACTS_DIR
 # The window is opened at normal density and at twice it, set the two ways a desktop does it
 # (Xft.dpi 192, read by Qt from the X resources, and QT_SCALE_FACTOR=2). At double density the
 # window must be twice as large, every control twice as large at twice the place, its caption
 # drawn at twice the size and still inside its control. Screenshots go to ARTIFACTS_DIR.
 set -euo pipefail
 program=$1
-artifacts=$2
+artifacts=$3
 mkdir -p "$artifacts"
 scratch=$(mktemp -d)
 xvfb_pid=
@@ -106,9 +106,18 @@ ink_boxes() {
         sed 's/^0x0+.*/none/; s/^\([0-9]*\)x\([0-9]*\)+\([0-9]*\)+\([0-9]*\)$/\1 \2 \3 \4/'
 }
 
-# Buttons from the layout, at normal density: "W H X Y" of each in the client area.
-buttons=("115 25 232 336" "89 25 320 8" "75 25 336 40" "75 25 600 336" "147 25 168 208"
-    "145 25 168 240" "145 25 168 80")
+# Buttons from the control table, at normal density: "W H X Y" of each in the client area.
+. "$(dirname "$0")/controls.sh"
+load_controls "$2" || {
+    echo "no control table from $2" >&2
+    exit 1
+}
+mapfile -t buttons < <(controls_of_kind button)
+label_count=$(controls_of_kind label | wc -l)
+[ "${#buttons[@]}" -gt 0 ] && [ "$label_count" -gt 0 ] || {
+    echo "the control table has no buttons or no labels" >&2
+    exit 1
+}
 
 # case | X resources | environment | scale | screenshot
 cases=(
@@ -202,7 +211,8 @@ for entry in "${cases[@]}"; do
     # Labels are one line high and as wide as their text: at double density a caption still
     # ends before its label's right edge, where a label too narrow would cut it.
     awk '$2 == 13' "$scratch/regions" >"$scratch/labels"
-    [ "$(wc -l <"$scratch/labels")" -eq 13 ] || fail "$name: $(wc -l <"$scratch/labels") labels seen, not 13"
+    [ "$(wc -l <"$scratch/labels")" -eq "$label_count" ] ||
+        fail "$name: $(wc -l <"$scratch/labels") labels seen, not $label_count"
     paste -d' ' "$scratch/labels" <(ink_boxes "$shot" "$scale" <"$scratch/labels") |
         awk -v s="$scale" -v name="$name" '
         $5 == "none" { printf "FAIL: %s: the label at %d,%d shows no caption\n", name, $3, $4; bad++; next }

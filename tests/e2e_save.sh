@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # A failed save in the real window, on an X server of its own: exactly one message box, the
 # window takes no input until OK, and the next save under a corrected name writes the text.
-# Usage: e2e_save.sh <path of the program>
+# Usage: e2e_save.sh <path of the program> <path of sc-controls>
 set -euo pipefail
 
 APP=$(realpath "$1")
+CONTROLS=${2:?usage: e2e_save.sh PROGRAM SC_CONTROLS}
 for tool in Xvfb xdotool; do
     command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed"; exit 1; }
 done
@@ -42,6 +43,8 @@ wait_until() {
     return 1
 }
 
+. "$(dirname "$0")/controls.sh"
+load_controls "$CONTROLS" || fail "no control table from $CONTROLS"
 . "$(dirname "$0")/xserver.sh"
 start_xvfb "$WORK" 1280x1024x24 || fail "no X server"
 unset QT_QPA_PLATFORM
@@ -58,8 +61,8 @@ alive() { kill -0 "$APP_PID" 2>/dev/null || fail "the program ended: $(cat "$WOR
 wait_until '[ "$(count)" = 1 ]' || fail "the window did not show"
 MAIN=$(windows)
 # Window-relative points inside the text area and on the save button.
-MEMO=(544 168)
-SAVE=(289 348)
+read -r -a MEMO <<<"$(control_point Memo1 c c)"
+read -r -a SAVE <<<"$(control_point Button1 c c)"
 
 # From the text area: the file-name box is one Shift+Tab back, the save button two Tabs on.
 save_as() {

@@ -2,10 +2,10 @@
 # The program in a real X server with a window manager, driven from outside by xdotool:
 # compose the typical scenario, save it, compare the file byte for byte, keep a screenshot,
 # close the window with Alt+F4 and expect exit code 0.
-# Usage: e2e_window.sh PROGRAM ARTIFACT_DIR
+# Usage: e2e_window.sh PROGRAM SC_CONTROLS ARTIFACT_DIR
 set -euo pipefail
 program=$(realpath "$1")
-artifacts=$2
+artifacts=$3
 mkdir -p "$artifacts"
 work=$(mktemp -d)
 xvfb_pid= wm_pid= app_pid=
@@ -39,6 +39,8 @@ wait_for() {
     fail "gave up waiting for $what"
 }
 
+. "$(dirname "$0")/controls.sh"
+load_controls "$2" || fail "no control table from $2"
 . "$(dirname "$0")/xserver.sh"
 start_xvfb "$work" 1024x600x24 || fail "no X server"
 xvfb_pid=$XVFB_PID
@@ -80,39 +82,45 @@ frame_y=$((cy - $(field 'Relative upper-left Y')))
 [ "$frame_x,$frame_y" = 235,106 ] || fail "frame at $frame_x,$frame_y"
 xprop -id "$wid" _NET_WM_ICON | grep -q 'Icon (32 x 32)' || fail "no 32 by 32 icon"
 
-# Clicks at a point of the client area, as placed in the form.
-click_at() { xdotool mousemove --sync $((cx + $1)) $((cy + $2)) click 1; }
+# Clicks at a point of a control (control_point's offsets; the middle by default).
+click_at() {
+    local point
+    point=$(control_point "$1" "${2:-c}" "${3:-c}") || fail "no control $1 in the table"
+    set -- $point
+    xdotool mousemove --sync $((cx + $1)) $((cy + $2)) click 1
+}
 type_text() { xdotool type --delay 15 -- "$1"; }
-replace_text() { click_at "$1" "$2"; xdotool key ctrl+a; type_text "$3"; }
+replace_text() { click_at "$1"; xdotool key ctrl+a; type_text "$2"; }
 count_windows() { xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | wc -l; }
 windows_are() { [ "$(count_windows)" "$1" "$2" ]; }
 main_windows=$(count_windows)
-# Opens a selector's list with its arrow and picks the first (Home) or last (End) item.
+# Opens a selector's list with its arrow at the right end and picks the first (Home) or last
+# (End) item.
 pick() {
     wait_for "the last list to close" windows_are -eq "$main_windows"
-    click_at "$1" "$2"
+    click_at "$1" -8 c
     wait_for "the drop-down list" windows_are -gt "$main_windows"
-    xdotool key "$3" Return
+    xdotool key "$2" Return
 }
 
 # The focus starts in the text area: a hand-typed first line.
 type_text "; typed by hand"
 xdotool key Return
-replace_text 150 18 "Moon base run"    # Edit1
-click_at 364 20                          # Add description
-replace_text 200 50 "51982.25"          # Edit2
-click_at 373 52                          # Set MJD
-click_at 240 92                          # Begin adding ships
-pick 305 122 Home                        # ship: Delta Glider
-pick 305 154 Home                        # base: Cape Canaveral
-click_at 241 220                         # Add vessel
-pick 305 122 End                         # ship: Shuttle Alpha
-pick 305 154 End                         # base: Habana
-click_at 308 181                         # the pad field's up arrow: 1 becomes 2
-click_at 241 220                         # Add vessel
-click_at 240 252                         # End adding ships
-replace_text 160 346 "moon-run"         # filename
-click_at 289 348                         # Save Orbiter-scenario
+replace_text Edit1 "Moon base run"
+click_at Button2                         # Add description
+replace_text Edit2 "51982.25"
+click_at Button3                         # Set MJD
+click_at Button7                         # Begin adding ships
+pick ComboBox1 Home                      # ship: Delta Glider
+pick ComboBox2 Home                      # base: Cape Canaveral
+click_at Button5                         # Add vessel
+pick ComboBox1 End                       # ship: Shuttle Alpha
+pick ComboBox2 End                       # base: Habana
+click_at SpinEdit1 -5 5                  # the pad field's up arrow: 1 becomes 2
+click_at Button5                         # Add vessel
+click_at Button6                         # End adding ships
+replace_text filename "moon-run"
+click_at Button1                         # Save Orbiter-scenario
 
 saved="$work/scratch/moon-run.scn"
 wait_for "the saved file" test -s "$saved"
@@ -130,7 +138,7 @@ cmp "$saved" "$work/expected.scn" >&2 || fail "saved file differs"
 import -window root "$artifacts/window.png"
 
 # Unsaved text asks nothing either: Alt+F4 ends the program at once.
-click_at 540 300
+click_at Memo1
 type_text "never saved"
 xdotool key alt+F4
 status=0

@@ -24,5 +24,6 @@ endif()
 # The real window on an X server of the test's own.
 if(TARGET scenario-composer)
     add_test(NAME e2e_save
-             COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e_save.sh $<TARGET_FILE:scenario-composer>)
+             COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e_save.sh $<TARGET_FILE:scenario-composer>
+                     $<TARGET_FILE:sc-controls>)
 endif()

@@ -1,37 +1,129 @@
+#include "Application.h"
+#include "FailureText.h"
 #include "Failures.h"
+#include "MemoEdit.h"
 #include "PadField.h"
 #include "SaveScenario.h"
 #include "Startup.h"
+#include "Title.h"
 #include "Unit1.h"
 #include "WorkedExample.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QSpontaneKeyEvent>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <new>
 #include <set>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
-const QStringList TabOrder{"Memo1",   "Button1",   "Edit1",     "Button2",   "Edit2",
-                           "Button3", "ComboBox1", "SpinEdit1", "ComboBox2", "Button4",
-                           "Button5", "Button6",   "Button7",   "filename"};
+// The window as it must be, written out here and not read from the program's own table.
+// Labels: their place and smallest size; they grow where this font needs more room.
+struct ExpectedControl {
+    const char* name;
+    const char* className;
+    QRect place;
+    int tab; // -1: takes no focus
+    const char* text;
+    const char* buddy;
+    QStringList items;
+};
+
+const std::vector<ExpectedControl> Expected{
+    {"Memo1", "MemoEdit", {416, 8, 257, 321}, 0, "", "", {}},
+    {"Button1", "QPushButton", {232, 336, 115, 25}, 1, "Save Orbiter-scenario", "", {}},
+    {"Edit1", "QLineEdit", {96, 8, 217, 21}, 2, "test", "", {}},
+    {"Button2", "QPushButton", {320, 8, 89, 25}, 3, "Add description", "", {}},
+    {"Edit2", "QLineEdit", {128, 40, 185, 21}, 4, "51981.6008", "", {}},
+    {"Button3", "QPushButton", {336, 40, 75, 25}, 5, "Set MJD", "", {}},
+    {"ComboBox1",
+     "QComboBox",
+     {168, 112, 145, 21},
+     6,
+     "Choose ship...",
+     "",
+     {"Delta Glider", "Shuttle Alpha"}},
+    {"SpinEdit1", "PadField", {272, 176, 41, 22}, 7, "1", "", {}},
+    {"ComboBox2",
+     "QComboBox",
+     {168, 144, 145, 21},
+     8,
+     "Choose base",
+     "",
+     {"Cape Canaveral", "Habana"}},
+    {"Button4", "QPushButton", {600, 336, 75, 25}, 9, "Clear Scenario", "", {}},
+    {"Button5", "QPushButton", {168, 208, 147, 25}, 10, "Add vessel", "", {}},
+    {"Button6", "QPushButton", {168, 240, 145, 25}, 11, "End adding ships", "", {}},
+    {"Button7", "QPushButton", {168, 80, 145, 25}, 12, "Begin adding ships", "", {}},
+    {"filename", "QLineEdit", {104, 336, 121, 21}, 13, "enter_filename...", "", {}},
+    {"Label10", "QLabel", {8, 16, 71, 13}, -1, "1. enter descr.:", "Edit1", {}},
+    {"Label1", "QLabel", {96, 48, 22, 13}, -1, "MJD", "Edit2", {}},
+    {"Label4", "QLabel", {8, 88, 63, 13}, -1, "2. Add Ships:", "", {}},
+    {"Label3", "QLabel", {144, 88, 9, 13}, -1, "1.", "", {}},
+    {"Label5", "QLabel", {144, 120, 9, 13}, -1, "2.", "ComboBox1", {}},
+    {"Label6", "QLabel", {144, 152, 9, 13}, -1, "3.", "ComboBox2", {}},
+    {"Label7", "QLabel", {144, 184, 9, 13}, -1, "4.", "", {}},
+    {"Label2", "QLabel", {168, 184, 82, 13}, -1, "Landed on LPad:", "SpinEdit1", {}},
+    {"Label8", "QLabel", {144, 216, 9, 13}, -1, "5.", "", {}},
+    {"Label9", "QLabel", {144, 248, 9, 13}, -1, "6.", "", {}},
+    {"Label11", "QLabel", {8, 344, 57, 13}, -1, "3. Sace scn", "filename", {}},
+    {"Label13", "QLabel", {432, 336, 144, 13}, -1, "You also may edit here manual", "Memo1", {}},
+    {"Label12",
+     "QLabel",
+     {496, 384, 182, 13},
+     -1,
+     "Compatible with Default Orbiter version",
+     "",
+     {}},
+};
+
+// The controls that take the focus, in tab order.
+QStringList expectedTabOrder() {
+    std::vector<const ExpectedControl*> focusable;
+    for (const ExpectedControl& c : Expected)
+        if (c.tab >= 0)
+            focusable.push_back(&c);
+    std::sort(focusable.begin(), focusable.end(),
+              [](const ExpectedControl* a, const ExpectedControl* b) { return a->tab < b->tab; });
+    QStringList names;
+    for (const ExpectedControl* c : focusable)
+        names << QString::fromLatin1(c->name);
+    return names;
+}
+
+const QStringList TabOrder = expectedTabOrder();
+
+// Clipboard or drop data whose text cannot be had: memory runs out when it is read.
+class ExhaustingMimeData : public QMimeData {
+public:
+    QStringList formats() const override { return {QStringLiteral("text/plain")}; }
+
+protected:
+    QVariant retrieveData(const QString&, QMetaType) const override { throw std::bad_alloc(); }
+};
 
 // What a message box showed, read while it is up.
 struct ShownBox {
@@ -128,6 +220,25 @@ class WindowTest : public QObject {
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, item.center());
         QTRY_VERIFY(!view->isVisible());
     }
+    // Pastes the text over what the control holds, as the user does with Ctrl+A, Ctrl+V.
+    void pasteInto(QWidget* control, const QString& text) {
+        focusByTabInto(control);
+        QApplication::clipboard()->setText(text);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+    }
+    // One notch of the mouse wheel, up or down, over the middle of the control, delivered as
+    // the window system delivers it: to the innermost widget there, free to pass to parents.
+    void turnWheel(QWidget* control, bool up) {
+        const QPoint inWindow = control->mapTo(form.get(), control->rect().center());
+        QWidget* target = form->childAt(inWindow);
+        QVERIFY(target && (target == control || control->isAncestorOf(target)));
+        const QPointF local = target->mapFrom(form.get(), inWindow);
+        QWheelEvent wheel(local, target->mapToGlobal(local), QPoint(), QPoint(0, up ? 120 : -120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QSpontaneKeyEvent::setSpontaneous(&wheel);
+        qApp->notify(target, &wheel);
+    }
     void typeInto(QWidget* field, const QString& text) {
         QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(5, field->height() / 2));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
@@ -192,55 +303,41 @@ private slots:
         QVERIFY(colours.size() > 2 && colours.size() <= 16);
     }
 
+    void exactlyTheControlsOfTheTable() {
+        QStringList expected;
+        for (const ExpectedControl& c : Expected)
+            expected << QString::fromLatin1(c.name);
+        QStringList built;
+        for (QWidget* w :
+             form->ClientPanel->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            built << w->objectName();
+        expected.sort();
+        built.sort();
+        QCOMPARE(built, expected);
+    }
+
     void controls_data() {
         QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("className");
         QTest::addColumn<QRect>("place");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("buddy");
-
-        const auto row = [](const char* name, int x, int y, int w, int h, const char* text,
-                            const char* buddy = "") {
-            QTest::newRow(name) << QString::fromLatin1(name) << QRect(x, y, w, h)
-                                << QString::fromLatin1(text) << QString::fromLatin1(buddy);
-        };
-        row("Memo1", 416, 8, 257, 321, "");
-        row("Button1", 232, 336, 115, 25, "Save Orbiter-scenario");
-        row("Edit1", 96, 8, 217, 21, "test");
-        row("Button2", 320, 8, 89, 25, "Add description");
-        row("Edit2", 128, 40, 185, 21, "51981.6008");
-        row("Button3", 336, 40, 75, 25, "Set MJD");
-        row("ComboBox1", 168, 112, 145, 21, "Choose ship...");
-        row("SpinEdit1", 272, 176, 41, 22, "1");
-        row("ComboBox2", 168, 144, 145, 21, "Choose base");
-        row("Button4", 600, 336, 75, 25, "Clear Scenario");
-        row("Button5", 168, 208, 147, 25, "Add vessel");
-        row("Button6", 168, 240, 145, 25, "End adding ships");
-        row("Button7", 168, 80, 145, 25, "Begin adding ships");
-        row("filename", 104, 336, 121, 21, "enter_filename...");
-        // Labels: place and the smallest size; they grow where this font needs more room.
-        row("Label10", 8, 16, 71, 13, "1. enter descr.:", "Edit1");
-        row("Label1", 96, 48, 22, 13, "MJD", "Edit2");
-        row("Label4", 8, 88, 63, 13, "2. Add Ships:");
-        row("Label3", 144, 88, 9, 13, "1.");
-        row("Label5", 144, 120, 9, 13, "2.", "ComboBox1");
-        row("Label6", 144, 152, 9, 13, "3.", "ComboBox2");
-        row("Label7", 144, 184, 9, 13, "4.");
-        row("Label2", 168, 184, 82, 13, "Landed on LPad:", "SpinEdit1");
-        row("Label8", 144, 216, 9, 13, "5.");
-        row("Label9", 144, 248, 9, 13, "6.");
-        row("Label11", 8, 344, 57, 13, "3. Sace scn", "filename");
-        row("Label13", 432, 336, 144, 13, "You also may edit here manual", "Memo1");
-        row("Label12", 496, 384, 182, 13, "Compatible with Default Orbiter version");
+        for (const ExpectedControl& c : Expected)
+            QTest::newRow(c.name) << QString::fromLatin1(c.name) << QString::fromLatin1(c.className)
+                                  << c.place << QString::fromLatin1(c.text)
+                                  << QString::fromLatin1(c.buddy);
     }
 
     void controls() {
         QFETCH(QString, name);
+        QFETCH(QString, className);
         QFETCH(QRect, place);
         QFETCH(QString, text);
         QFETCH(QString, buddy);
 
         QWidget* w = control(name);
         QVERIFY2(w, "no such control");
+        QCOMPARE(QString::fromLatin1(w->metaObject()->className()), className);
         QCOMPARE(controlText(w), text);
         const QFontMetrics metrics(w->font());
 
@@ -270,8 +367,9 @@ private slots:
     void selectorsStartWithNoItemPicked_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QStringList>("items");
-        QTest::newRow("ship") << "ComboBox1" << QStringList{"Delta Glider", "Shuttle Alpha"};
-        QTest::newRow("base") << "ComboBox2" << QStringList{"Cape Canaveral", "Habana"};
+        for (const ExpectedControl& c : Expected)
+            if (!c.items.isEmpty())
+                QTest::newRow(c.name) << QString::fromLatin1(c.name) << c.items;
     }
 
     void selectorsStartWithNoItemPicked() {
@@ -620,7 +718,7 @@ private slots:
     void fullStopRule() {
         QFETCH(QString, message);
         QFETCH(QString, shown);
-        QCOMPARE(WithFullStop(message), shown);
+        QCOMPARE(QString::fromStdString(WithFullStop(message.toStdString())), shown);
     }
 
     void titleFromPath_data() {
@@ -645,7 +743,8 @@ private slots:
     void titleFromPath() {
         QFETCH(QString, path);
         QFETCH(QString, title);
-        QCOMPARE(TitleFromPath(path), title);
+        QCOMPARE(QString::fromStdString(TitleFromPath(path.toStdString(), "/", QtLowerAfterFirst)),
+                 title);
     }
 
     void startupFailureText_data() {
@@ -665,8 +764,8 @@ private slots:
         QFETCH(QString, message);
         QFETCH(quintptr, address);
         QFETCH(QString, text);
-        QCOMPARE(StartupFailureText(QStringLiteral("std::runtime_error"),
-                                    QStringLiteral("scenario-composer"), address, message),
+        QCOMPARE(QString::fromStdString(StartupFailureText(
+                     "std::runtime_error", "scenario-composer", address, message.toStdString())),
                  text);
     }
 
@@ -711,15 +810,15 @@ private slots:
             form->Button2Click();
             switch (kind) {
             case 0:
-                throw CommandError(QStringLiteral("Stream write error"));
+                throw CommandError("Stream write error");
             case 1:
-                throw CommandError(QString());
+                throw CommandError("");
             case 2:
                 throw std::bad_alloc();
             case 3:
                 throw std::runtime_error("disk on fire!");
             case 5:
-                throw CommandError(QStringLiteral("Cannot create file <b>x</b>.scn"));
+                throw CommandError("Cannot create file <b>x</b>.scn");
             default:
                 throw 42;
             }
@@ -770,6 +869,159 @@ private slots:
         QCOMPARE(form->Memo1->toPlainText(), QStringLiteral("BEGIN_SHIPS\nEND_SHIPS\n\n"));
     }
 
+    // Pasted text of any length is kept whole: the toolkit's boxes cut it at 32767 characters.
+    void longPastedTextKeptWhole_data() {
+        QTest::addColumn<QString>("name");
+        for (const char* name :
+             {"Edit1", "Edit2", "filename", "ComboBox1", "ComboBox2", "SpinEdit1"})
+            QTest::newRow(name) << name;
+    }
+
+    void longPastedTextKeptWhole() {
+        QFETCH(QString, name);
+        const QString pasted = QString(39999, u'y') + u'z';
+        pasteInto(control(name), pasted);
+        QCOMPARE(controlText(control(name)).size(), pasted.size());
+        QCOMPARE(controlText(control(name)), pasted);
+    }
+
+    // A base of 40,000 characters goes whole into the base line. A pad text that only a cut
+    // after 32767 characters would make an integer (blanks, a 2, then letters) gives pad 1.
+    void longBaseAndPadUsedWhole() {
+        const QString base = QString(39999, u'b') + u'e';
+        const QString pad = QString(32766, u' ') + u'2' + QString(7233, u'x');
+        QCOMPARE(pad.size(), 40000);
+        form->ComboBox1->setEditText(QStringLiteral("Delta Glider"));
+        pasteInto(form->ComboBox2, base);
+        pasteInto(form->SpinEdit1, pad);
+        QTest::mouseClick(form->Button5, Qt::LeftButton);
+        const QStringList lines = form->Memo1->toPlainText().split(u'\n');
+        QCOMPARE(lines.value(2), QStringLiteral("  BASE ") + base + QStringLiteral(":1"));
+        QCOMPARE(form->SpinEdit1->text(), pad);
+        QCOMPARE(form->ComboBox2->currentText(), base);
+    }
+
+    // The wheel changes a selector or the pad field only while it has the focus.
+    void wheelOnlyWhenFocused_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<bool>("focused");
+        QTest::addColumn<bool>("up");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("ship box") << "ComboBox1"
+                                  << "Shuttle" << false << false << "Shuttle";
+        QTest::newRow("base box") << "ComboBox2"
+                                  << "Test Site" << false << false << "Test Site";
+        QTest::newRow("base box, up") << "ComboBox2"
+                                      << "Test Site" << false << true << "Test Site";
+        QTest::newRow("pad field") << "SpinEdit1"
+                                   << "3" << false << true << "3";
+        QTest::newRow("pad field, text") << "SpinEdit1"
+                                         << "abc" << false << false << "abc";
+        QTest::newRow("focused base box") << "ComboBox2"
+                                          << "Test Site" << true << false << "Cape Canaveral";
+        QTest::newRow("focused pad field") << "SpinEdit1"
+                                           << "3" << true << true << "4";
+    }
+
+    void wheelOnlyWhenFocused() {
+        QFETCH(QString, name);
+        QFETCH(QString, start);
+        QFETCH(bool, focused);
+        QFETCH(bool, up);
+        QFETCH(QString, after);
+        QWidget* target = control(name);
+        if (auto* box = qobject_cast<QComboBox*>(target))
+            box->setEditText(start);
+        else
+            padEdit()->setText(start);
+        if (focused)
+            focusByTabInto(target);
+        QCOMPARE(focusedControl(), focused ? name : QStringLiteral("Memo1"));
+        turnWheel(target, up);
+        QCOMPARE(controlText(target), after);
+        // The wheel gives no focus either.
+        QCOMPARE(focusedControl(), focused ? name : QStringLiteral("Memo1"));
+    }
+
+    // Over an unfocused selector the wheel goes to the window, which scrolls.
+    void wheelOverUnfocusedSelectorScrollsTheWindow() {
+        form->resize(400, 160);
+        QScrollBar* bar = form->ClientScroll->verticalScrollBar();
+        QTRY_VERIFY(bar->isVisible());
+        QCOMPARE(bar->value(), 0);
+        form->ComboBox1->setEditText(QStringLiteral("Shuttle"));
+        turnWheel(form->ComboBox1, false);
+        QVERIFY(bar->value() > 0);
+        QCOMPARE(form->ComboBox1->currentText(), QStringLiteral("Shuttle"));
+    }
+
+    // Memory running out in a paste is shown in the failure box; the text and the window stay.
+    void pasteExhaustingMemoryIsShown_data() {
+        QTest::addColumn<QString>("name");
+        for (const char* name : {"Memo1", "Edit1", "ComboBox2", "SpinEdit1"})
+            QTest::newRow(name) << name;
+    }
+
+    void pasteExhaustingMemoryIsShown() {
+        QFETCH(QString, name);
+        form->Memo1->setPlainText(QStringLiteral("kept"));
+        form->Memo1->moveCursor(QTextCursor::End);
+        QWidget* target = control(name);
+        const QString before = controlText(target);
+        if (target == form->Memo1)
+            form->Memo1->setFocus();
+        else
+            focusByTabInto(target);
+        QApplication::clipboard()->setMimeData(new ExhaustingMimeData);
+        ShownBox shown;
+        closeNextBox(shown);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+        QApplication::clipboard()->clear();
+
+        QVERIFY(shown.seen);
+        QCOMPARE(shown.caption, QStringLiteral("tst_window"));
+        QCOMPARE(shown.text, QStringLiteral("Out of memory."));
+        QCOMPARE(shown.icon, QMessageBox::Critical);
+        QCOMPARE(shown.parent, form.get());
+        QCOMPARE(controlText(target), before);
+        // The window goes on: typing and commands work as before.
+        QTest::mouseClick(form->Button7, Qt::LeftButton);
+        QCOMPARE(form->Memo1->toPlainText(), QStringLiteral("kept\nBEGIN_SHIPS"));
+    }
+
+    void dropExhaustingMemoryIsShown() {
+        form->Memo1->setPlainText(QStringLiteral("kept"));
+        QWidget* viewport = form->Memo1->viewport();
+        const QPoint at = viewport->rect().center();
+        ExhaustingMimeData data;
+        ShownBox shown;
+        closeNextBox(shown);
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &enter);
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &drop);
+
+        QVERIFY(shown.seen);
+        QCOMPARE(shown.text, QStringLiteral("Out of memory."));
+        QCOMPARE(form->Memo1->toPlainText(), QStringLiteral("kept"));
+        QTest::mouseClick(form->Button6, Qt::LeftButton);
+        QCOMPARE(form->Memo1->toPlainText(), QStringLiteral("kept\nEND_SHIPS\n"));
+    }
+
+    // Anything else handling a click that runs out of memory is shown the same way.
+    void clickExhaustingMemoryIsShown() {
+        connect(form->Button7, &QPushButton::clicked, form.get(), [] { throw std::bad_alloc(); });
+        ShownBox shown;
+        closeNextBox(shown);
+        QTest::mouseClick(form->Button7, Qt::LeftButton);
+        QVERIFY(shown.seen);
+        QCOMPARE(shown.text, QStringLiteral("Out of memory."));
+        QCOMPARE(form->Memo1->toPlainText(), QStringLiteral("BEGIN_SHIPS\n"));
+        QTest::mouseClick(form->Button6, Qt::LeftButton);
+        QCOMPARE(form->Memo1->toPlainText(), QStringLiteral("BEGIN_SHIPS\nEND_SHIPS\n\n"));
+    }
+
     void typicalRunByClicks() {
         QTest::mouseClick(form->Button2, Qt::LeftButton);
         QTest::mouseClick(form->Button3, Qt::LeftButton);
@@ -788,11 +1040,20 @@ private slots:
 
         QFile saved(target + QStringLiteral(".scn"));
         QVERIFY(saved.open(QIODevice::ReadOnly));
-        QCOMPARE(saved.readAll(), WorkedExample);
+        QCOMPARE(saved.readAll(), QByteArray::fromStdString(WorkedExample));
         saved.close();
         QVERIFY(saved.remove());
     }
 };
 
-QTEST_MAIN(WindowTest)
+// The program's own application object, with the event loop counted as running, so that
+// failures in events reach the failure box as they do in the program.
+int main(int argc, char* argv[]) {
+    Application app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    MarkEventLoopStarted();
+    WindowTest test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_window.moc"

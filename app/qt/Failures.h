@@ -1,45 +1,26 @@
 #pragma once
 
-#include <QString>
+#include "FailureText.h"
 
-#include <cstdint>
-#include <typeinfo>
+#include <string>
+#include <string_view>
 
 class QWidget;
 
-// The text shown for a failed command: a full stop follows when the message is not empty and
-// its last character has a code above that of the full stop.
-QString WithFullStop(const QString& message);
-
-// The title from an executable's path: its file name cut before the first dot, every
-// character after the first in lower case.
-QString TitleFromPath(const QString& executablePath);
+// Turns every character of a UTF-8 name after the first into lower case, beyond ASCII too.
+std::string QtLowerAfterFirst(std::string_view name);
 // The title of this program, from its own executable.
-QString ApplicationTitle();
-// The window caption: the title, a run of blanks and the credit line.
-QString WindowCaption(const QString& title);
+std::string ApplicationTitle();
 
-// The text of the box for a failure before the event loop. Only a final full stop keeps the
-// message from getting one.
-QString StartupFailureText(const QString& typeName, const QString& module, std::uintptr_t address,
-                           const QString& message);
+// Shows a failure's message in a critical box, modal to the window, with the full-stop rule.
+void ShowCommandFailure(QWidget* window, const std::string& message);
 
-// A type's name as written in the source.
-QString ReadableTypeName(const std::type_info& type);
-
-// Within a catch block: the message and the readable type name of the exception in flight.
-QString CurrentFailureMessage();
-QString CurrentFailureTypeName();
-
-// Shows a failed command's message in a critical box, modal to the window.
-void ShowCommandFailure(QWidget* window, const QString& message);
-
-// Runs one command. This is the only catch point for failures of commands: whatever leaves
-// the command is shown over the window and goes no further, so nothing unwinds through the
-// event loop.
+// Runs one command. This is the catch point for failures of commands: whatever leaves the
+// command is shown over the window and goes no further, so nothing unwinds through the
+// toolkit's signal code.
 template <class Command> void RunReported(QWidget* window, Command&& command) noexcept {
     try {
-        QString message;
+        std::string message;
         try {
             command();
             return;

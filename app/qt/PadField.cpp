@@ -1,19 +1,30 @@
 #include "PadField.h"
 
 #include "PadNumber.h"
+#include "PadRules.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 
-#include <algorithm>
+#include <limits>
+
+namespace {
+
+QString fromUtf8(const std::string& text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+} // namespace
 
 PadField::PadField(QWidget* parent) : QAbstractSpinBox(parent) {
+    // Any length, as pasted: the toolkit would cut the text at 32767 characters.
+    lineEdit()->setMaxLength(std::numeric_limits<int>::max());
     setValue(PadMin);
 }
 
 int PadField::value() const {
-    return PadValue(text());
+    return PadValue(text().toStdString());
 }
 
 void PadField::setValue(int value) {
@@ -21,26 +32,13 @@ void PadField::setValue(int value) {
 }
 
 void PadField::stepBy(int steps) {
-    // Wide enough that no step count can overflow before the bounds apply.
-    const long long next = static_cast<long long>(value()) + steps;
-    setValue(static_cast<int>(std::clamp<long long>(next, PadMin, PadMax)));
+    lineEdit()->setText(fromUtf8(PadStepped(text().toStdString(), steps)));
     selectAll();
 }
 
 QAbstractSpinBox::StepEnabled PadField::stepEnabled() const {
     // At a bound an arrow still works and simply writes the bound again.
     return StepUpEnabled | StepDownEnabled;
-}
-
-bool PadField::isAllowedText(const QString& typed) const {
-    const QString decimalPoint = locale().decimalPoint();
-    for (const QChar c : typed) {
-        const bool allowed =
-            (c >= u'0' && c <= u'9') || c == u'+' || c == u'-' || decimalPoint.contains(c);
-        if (!allowed)
-            return false;
-    }
-    return true;
 }
 
 void PadField::keyPressEvent(QKeyEvent* event) {
@@ -59,7 +57,8 @@ void PadField::keyPressEvent(QKeyEvent* event) {
         // Control keys carry no printable text (Backspace, Delete, Ctrl+V, the arrows).
         const QString typed = event->text();
         refused = !typed.isEmpty() && typed.front().isPrint() &&
-                  !(event->modifiers() & Qt::ControlModifier) && !isAllowedText(typed);
+                  !(event->modifiers() & Qt::ControlModifier) &&
+                  !PadTakesTyped(typed.toStdString(), locale().decimalPoint().toStdString());
         break;
     }
     }
@@ -76,9 +75,8 @@ void PadField::focusOutEvent(QFocusEvent* event) {
     // Only a move of the focus to another control counts, not the window losing activation.
     const Qt::FocusReason reason = event->reason();
     if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
-        const std::optional<std::int32_t> number = ParsePadNumber(text());
-        if (number && ClampPad(*number) != *number)
-            setValue(*number);
+        if (const std::optional<std::string> bounded = PadTextOnLeave(text().toStdString()))
+            lineEdit()->setText(fromUtf8(*bounded));
     }
     QAbstractSpinBox::focusOutEvent(event);
 }

@@ -3,8 +3,8 @@
 #include <QAbstractSpinBox>
 
 // The landing pad field: a text box with up and down arrows whose number stays within
-// PadMin..PadMax. Its text is what the user typed or pasted; only the arrows and leaving the
-// field rewrite it.
+// PadMin..PadMax. Its text is what the user typed or pasted, of any length; only the arrows and
+// leaving the field rewrite it.
 class PadField : public QAbstractSpinBox {
     Q_OBJECT
     Q_PROPERTY(int value READ value WRITE setValue)
@@ -27,7 +27,4 @@ protected:
     StepEnabled stepEnabled() const override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
-
-private:
-    bool isAllowedText(const QString& typed) const;
 };

@@ -1,6 +1,6 @@
 #include "Startup.h"
 
-#include "Failures.h"
+#include "FailureText.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
+#include <string>
 
 #include "scenario-composer.xpm"
 
@@ -25,16 +26,16 @@ namespace {
 QtMessageHandler previousHandler = nullptr;
 std::atomic<bool> loopStarted{false};
 
-QString moduleName() {
+std::string moduleName() {
     if (QCoreApplication::instance())
-        return QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+        return QFileInfo(QCoreApplication::applicationFilePath()).fileName().toStdString();
     // Only before the application object exists; the C library keeps the name it started as.
-    return QString::fromLocal8Bit(program_invocation_short_name);
+    return program_invocation_short_name;
 }
 
-void writeToStderr(const QString& text) {
-    const QByteArray bytes = text.toLocal8Bit() + '\n';
-    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stderr);
+void writeToStderr(const std::string& text) {
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::fputc('\n', stderr);
     std::fflush(stderr);
 }
 
@@ -43,13 +44,13 @@ void handleMessage(QtMsgType type, const QMessageLogContext& context, const QStr
         // The toolkit ends some messages with a line break, which would push the full stop
         // onto a line of its own.
         writeToStderr(StartupFailureText(ReadableTypeName(typeid(ToolkitStartupError)),
-                                         moduleName(), 0, message.trimmed()));
+                                         moduleName(), 0, message.trimmed().toStdString()));
         std::_Exit(1);
     }
     if (previousHandler)
         previousHandler(type, context, message);
     else
-        writeToStderr(qFormatLogMessage(type, context, message));
+        writeToStderr(qFormatLogMessage(type, context, message).toStdString());
 }
 
 } // namespace
@@ -68,14 +69,18 @@ void MarkEventLoopStarted() {
     loopStarted.store(true);
 }
 
+bool EventLoopStarted() {
+    return loopStarted.load();
+}
+
 int ReportStartupFailure() noexcept {
     try {
-        const QString text =
+        const std::string text =
             StartupFailureText(CurrentFailureTypeName(), moduleName(), 0, CurrentFailureMessage());
         writeToStderr(text);
         if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
-            QMessageBox box(QMessageBox::Critical, QStringLiteral("Application Error"), text,
-                            QMessageBox::Ok);
+            QMessageBox box(QMessageBox::Critical, QStringLiteral("Application Error"),
+                            QString::fromStdString(text), QMessageBox::Ok);
             box.setTextFormat(Qt::PlainText);
             box.setWindowModality(Qt::ApplicationModal);
             box.exec();

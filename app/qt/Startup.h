@@ -10,6 +10,7 @@ QIcon ApplicationIcon();
 // standard error in the start-up failure text instead, and the process exits with code 1.
 void InstallStartupFatalHandler();
 void MarkEventLoopStarted();
+bool EventLoopStarted();
 
 // Within a catch block: shows the failure in flight in the "Application Error" box (and on
 // standard error) and returns the exit code for it.

@@ -1,16 +1,56 @@
 #include "Unit1.h"
 
+#include "ControlTable.h"
 #include "Failures.h"
+#include "MemoEdit.h"
+#include "PadField.h"
+#include "PadNumber.h"
+#include "QtTextArea.h"
 #include "SaveScenario.h"
 #include "ScenarioBlocks.h"
 #include "ScenarioText.h"
+#include "Title.h"
 
+#include <QComboBox>
 #include <QFont>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
 
-#include <algorithm>
+#include <limits>
+#include <stdexcept>
+#include <string>
+#include <utility>
 
 TForm1* Form1 = nullptr;
+
+namespace {
+
+// Each input control's label, read by assistive technology as the control's name.
+constexpr std::pair<const char*, const char*> LabelFor[] = {
+    {"Label10", "Edit1"},    {"Label1", "Edit2"},     {"Label5", "ComboBox1"},
+    {"Label6", "ComboBox2"}, {"Label2", "SpinEdit1"}, {"Label11", "filename"},
+    {"Label13", "Memo1"},
+};
+
+// The edit boxes take text of any length; the toolkit would cut it at 32767 characters.
+constexpr int AnyLength = std::numeric_limits<int>::max();
+
+QRect toQRect(const Rect& r) {
+    return QRect(r.left, r.top, r.width, r.height);
+}
+
+std::string text(const QLineEdit* edit) {
+    return edit->text().toStdString();
+}
+
+std::string text(const QComboBox* box) {
+    return box->currentText().toStdString();
+}
+
+} // namespace
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     Form1 = this;
@@ -28,37 +68,30 @@ TForm1::~TForm1() {
 }
 
 void TForm1::build() {
-    setupUi(this);
-
-    // A metric twin of Arial at the 11-pixel height the layout was drawn for. Designer
-    // forms store point sizes only.
+    setObjectName(QStringLiteral("TForm1"));
+    // A metric twin of Arial at the 11-pixel height the layout was drawn for.
     QFont font(QStringLiteral("Liberation Sans"));
     font.setPixelSize(11);
     setFont(font);
-    setWindowTitle(WindowCaption(ApplicationTitle()));
+    setWindowTitle(QString::fromStdString(WindowCaption(ApplicationTitle())));
 
-    // Labels grow to their text where this font is wider than the layout's: to the right,
-    // or to the left where the client area ends first.
-    for (QLabel* label : ClientPanel->findChildren<QLabel*>()) {
-        const QRect designed = label->geometry();
-        QRect grown = designed;
-        grown.setWidth(std::max(designed.width(), label->sizeHint().width()));
-        grown.setHeight(std::max(designed.height(), label->sizeHint().height()));
-        if (grown.right() >= ClientPanel->width())
-            grown.moveRight(designed.right());
-        label->setGeometry(grown);
-    }
+    auto* layout = new QVBoxLayout(this); // owned by the window, as every widget below
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    ClientScroll = new QScrollArea(this);
+    ClientScroll->setObjectName(QStringLiteral("ClientScroll"));
+    ClientScroll->setFocusPolicy(Qt::NoFocus);
+    ClientScroll->setFrameShape(QFrame::NoFrame);
+    ClientScroll->setWidgetResizable(false);
+    layout->addWidget(ClientScroll);
+    ClientPanel = new QWidget;
+    ClientPanel->setObjectName(QStringLiteral("ClientPanel"));
+    ClientPanel->setFixedSize(MainWindow.clientWidth, MainWindow.clientHeight);
+    ClientScroll->setWidget(ClientPanel); // takes ownership
 
-    // The form cannot store an edit text apart from the items, and the default completer
-    // would change typed text to a matching item's letter case.
-    ComboBox1->setCompleter(nullptr);
-    ComboBox2->setCompleter(nullptr);
-    ComboBox1->setCurrentIndex(-1);
-    ComboBox2->setCurrentIndex(-1);
-    ComboBox1->setEditText(QStringLiteral("Choose ship..."));
-    ComboBox2->setEditText(QStringLiteral("Choose base"));
+    buildControls();
 
-    text_ = std::make_unique<ScenarioText>(*Memo1);
+    text_ = std::make_unique<ScenarioText>(*(area_ = std::make_unique<QtTextArea>(*Memo1)));
 
     bind(Button1, &TForm1::Button1Click);
     bind(Button2, &TForm1::Button2Click);
@@ -68,9 +101,124 @@ void TForm1::build() {
     bind(Button6, &TForm1::Button6Click);
     bind(Button7, &TForm1::Button7Click);
 
+    resize(MainWindow.clientWidth, MainWindow.clientHeight);
     // The frame's place; the window manager adds the frame around the client area.
-    move(235, 106);
+    move(MainWindow.frame.left, MainWindow.frame.top);
     Memo1->setFocus();
+}
+
+void TForm1::buildControls() {
+    for (const ControlSpec& spec : Controls()) {
+        const QString caption = QString::fromUtf8(spec.text);
+        QWidget* control = nullptr;
+        switch (spec.kind) {
+        case ControlKind::Memo: {
+            auto* memo = new MemoEdit(ClientPanel);
+            memo->setPlainText(caption);
+            control = memo;
+            break;
+        }
+        case ControlKind::Button: {
+            auto* button = new QPushButton(caption, ClientPanel);
+            button->setAutoDefault(false);
+            button->setDefault(false);
+            control = button;
+            break;
+        }
+        case ControlKind::Edit: {
+            auto* edit = new QLineEdit(caption, ClientPanel);
+            edit->setMaxLength(AnyLength);
+            control = edit;
+            break;
+        }
+        case ControlKind::ComboBox: {
+            auto* box = new QComboBox(ClientPanel);
+            box->setEditable(true);
+            box->setInsertPolicy(QComboBox::NoInsert);
+            // The default completer would change typed text to a matching item's letter case.
+            box->setCompleter(nullptr);
+            box->lineEdit()->setMaxLength(AnyLength);
+            for (const char* item : spec.items)
+                if (item)
+                    box->addItem(QString::fromUtf8(item));
+            box->setCurrentIndex(-1);
+            box->setEditText(caption);
+            focusedWheel_.watch(box);
+            control = box;
+            break;
+        }
+        case ControlKind::SpinEdit: {
+            auto* pad = new PadField(ClientPanel);
+            pad->setValue(PadValue(spec.text));
+            focusedWheel_.watch(pad);
+            control = pad;
+            break;
+        }
+        case ControlKind::Label: {
+            auto* label = new QLabel(caption, ClientPanel);
+            label->setTextFormat(Qt::PlainText);
+            if (spec.grey) {
+                QPalette palette = label->palette();
+                palette.setColor(QPalette::WindowText, QColor(128, 128, 128));
+                label->setPalette(palette);
+            }
+            control = label;
+            break;
+        }
+        }
+        control->setObjectName(QString::fromUtf8(spec.name));
+        if (spec.kind == ControlKind::Label) {
+            // Labels grow to their text where this font is wider than the layout's.
+            const QSize hint = control->sizeHint();
+            control->setGeometry(toQRect(
+                GrownLabel(spec.rect, hint.width(), hint.height(), MainWindow.clientWidth)));
+        } else {
+            control->setGeometry(toQRect(spec.rect));
+        }
+    }
+
+    Memo1 = built<MemoEdit>("Memo1");
+    Button1 = built<QPushButton>("Button1");
+    Edit1 = built<QLineEdit>("Edit1");
+    Button2 = built<QPushButton>("Button2");
+    Edit2 = built<QLineEdit>("Edit2");
+    Button3 = built<QPushButton>("Button3");
+    Label1 = built<QLabel>("Label1");
+    Label4 = built<QLabel>("Label4");
+    ComboBox1 = built<QComboBox>("ComboBox1");
+    SpinEdit1 = built<PadField>("SpinEdit1");
+    Label2 = built<QLabel>("Label2");
+    ComboBox2 = built<QComboBox>("ComboBox2");
+    Button4 = built<QPushButton>("Button4");
+    Button5 = built<QPushButton>("Button5");
+    Label3 = built<QLabel>("Label3");
+    Label5 = built<QLabel>("Label5");
+    Label6 = built<QLabel>("Label6");
+    Label7 = built<QLabel>("Label7");
+    Label8 = built<QLabel>("Label8");
+    Button6 = built<QPushButton>("Button6");
+    Button7 = built<QPushButton>("Button7");
+    Label9 = built<QLabel>("Label9");
+    filename = built<QLineEdit>("filename");
+    Label10 = built<QLabel>("Label10");
+    Label11 = built<QLabel>("Label11");
+    Label12 = built<QLabel>("Label12");
+    Label13 = built<QLabel>("Label13");
+
+    for (const auto& [label, input] : LabelFor)
+        built<QLabel>(label)->setBuddy(built<QWidget>(input));
+
+    const std::vector<const ControlSpec*> order = TabOrder();
+    for (std::size_t i = 1; i < order.size(); ++i)
+        setTabOrder(built<QWidget>(order[i - 1]->name), built<QWidget>(order[i]->name));
+}
+
+template <class Control> Control* TForm1::built(const char* name) const {
+    auto* control =
+        ClientPanel->findChild<Control*>(QString::fromUtf8(name), Qt::FindDirectChildrenOnly);
+    if (!control)
+        throw std::logic_error(std::string("the control table has no fitting ") + name);
+    return control;
 }
 
 void TForm1::bind(QPushButton* button, void (TForm1::*handler)()) {
@@ -80,15 +228,15 @@ void TForm1::bind(QPushButton* button, void (TForm1::*handler)()) {
 }
 
 void TForm1::Button1Click() {
-    SaveScenario(filename->text(), *text_);
+    SaveScenario(text(filename), *text_);
 }
 
 void TForm1::Button2Click() {
-    AddDescription(*text_, Edit1->text());
+    AddDescription(*text_, text(Edit1));
 }
 
 void TForm1::Button3Click() {
-    SetMjd(*text_, Edit2->text());
+    SetMjd(*text_, text(Edit2));
 }
 
 void TForm1::Button4Click() {
@@ -96,8 +244,7 @@ void TForm1::Button4Click() {
 }
 
 void TForm1::Button5Click() {
-    AddVessel(*text_, counters_, ComboBox1->currentText(), ComboBox2->currentText(),
-              SpinEdit1->text());
+    AddVessel(*text_, counters_, text(ComboBox1), text(ComboBox2), SpinEdit1->text().toStdString());
 }
 
 void TForm1::Button6Click() {

@@ -1,24 +1,65 @@
 #pragma once
 
 #include "ButtonKeys.h"
+#include "FocusedWheel.h"
 #include "Vessels.h"
-#include "ui_Unit1.h"
 
 #include <QWidget>
 
 #include <memory>
 
-class ScenarioText;
+class MemoEdit;
+class PadField;
+class QComboBox;
+class QLabel;
+class QLineEdit;
 class QPushButton;
+class QScrollArea;
+class QtTextArea;
+class ScenarioText;
 
-// The program's one window. Its controls come from the form Unit1.ui; each button's handler
-// reads the controls and runs one command.
-class TForm1 : public QWidget, public Ui::TForm1 {
+// The program's one window. Its controls are built from the control table; each button's
+// handler reads the controls and runs one command.
+class TForm1 : public QWidget {
     Q_OBJECT
 
 public:
     explicit TForm1(QWidget* parent = nullptr);
     ~TForm1() override;
+
+    // The controls, in the order in which the window declares them. The window owns them.
+    MemoEdit* Memo1 = nullptr;
+    QPushButton* Button1 = nullptr;
+    QLineEdit* Edit1 = nullptr;
+    QPushButton* Button2 = nullptr;
+    QLineEdit* Edit2 = nullptr;
+    QPushButton* Button3 = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label4 = nullptr;
+    QComboBox* ComboBox1 = nullptr;
+    PadField* SpinEdit1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QComboBox* ComboBox2 = nullptr;
+    QPushButton* Button4 = nullptr;
+    QPushButton* Button5 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* Label5 = nullptr;
+    QLabel* Label6 = nullptr;
+    QLabel* Label7 = nullptr;
+    QLabel* Label8 = nullptr;
+    QPushButton* Button6 = nullptr;
+    QPushButton* Button7 = nullptr;
+    QLabel* Label9 = nullptr;
+    QLineEdit* filename = nullptr;
+    QLabel* Label10 = nullptr;
+    QLabel* Label11 = nullptr;
+    QLabel* Label12 = nullptr;
+    QLabel* Label13 = nullptr;
+
+    // The client area: a panel of the layout's size, in a frameless scroll area filling the
+    // window, so that a smaller window scrolls and no control ever moves.
+    QScrollArea* ClientScroll = nullptr;
+    QWidget* ClientPanel = nullptr;
 
     void Button1Click();
     void Button2Click();
@@ -30,11 +71,15 @@ public:
 
 private:
     void build();
+    void buildControls();
+    template <class Control> Control* built(const char* name) const;
     void bind(QPushButton* button, void (TForm1::*handler)());
 
+    std::unique_ptr<QtTextArea> area_;
     std::unique_ptr<ScenarioText> text_;
     VesselCounters counters_;
     EnterClicksButton enterClicks_;
+    WheelOnlyWhenFocused focusedWheel_;
 };
 
 // The window while it exists; set before the window is built, cleared when building fails.

@@ -1,7 +1,6 @@
+#include "Application.h"
 #include "Startup.h"
 #include "Unit1.h"
-
-#include <QApplication>
 
 #include <optional>
 
@@ -11,7 +10,7 @@ int main(int argc, char* argv[]) {
     int toolkitArgc = argc > 0 ? 1 : 0;
     char* toolkitArgv[] = {argc > 0 ? argv[0] : nullptr, nullptr};
 
-    std::optional<QApplication> app;
+    std::optional<Application> app;
     try {
         app.emplace(toolkitArgc, toolkitArgv);
         QApplication::setWindowIcon(ApplicationIcon());

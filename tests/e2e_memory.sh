@@ -1,0 +1,120 @@
+#!/usr/bin/env bash
+# Memory running out in the real program, on an X server of its own: the text area's own text is
+# copied and pasted after itself until the address space that the program may use is full. The
+# paste that fails shows "Out of memory." in the failure box; the program goes on, and once the
+# limit is lifted again it saves the text it had, all of it whole lines as pasted.
+# Usage: e2e_memory.sh <path of the program> <path of sc-controls>
+# Exits 77 (skipped) under AddressSanitizer, which cannot run within an address-space limit.
+set -euo pipefail
+
+APP=$(realpath "$1")
+CONTROLS=$2
+if [ -n "${ASAN_OPTIONS:-}" ] || ldd "$APP" | grep -q libasan; then
+    echo "skipped: AddressSanitizer reserves more address space than any limit leaves"
+    exit 77
+fi
+
+WORK=$(mktemp -d /tmp/e2e_memory-XXXXXX)
+XVFB_PID=
+APP_PID=
+cleanup() {
+    if [ -n "$APP_PID" ]; then kill "$APP_PID" 2>/dev/null || true; fi
+    if [ -n "$XVFB_PID" ]; then kill "$XVFB_PID" 2>/dev/null || true; fi
+    wait 2>/dev/null || true
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*"
+    if [ -n "$APP_PID" ]; then
+        kill -0 "$APP_PID" 2>/dev/null || echo "the program has ended"
+        cat "$WORK/app.log"
+    fi
+    exit 1
+}
+
+wait_until() {
+    local i
+    for i in $(seq "${2:-600}"); do
+        eval "$1" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+. "$(dirname "$0")/controls.sh"
+load_controls "$CONTROLS" || fail "no control table from $CONTROLS"
+. "$(dirname "$0")/xserver.sh"
+start_xvfb "$WORK" 1024x768x24 || fail "no X server"
+unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+
+mkdir "$WORK/run"
+cd "$WORK/run"
+"$APP" </dev/null >"$WORK/app.log" 2>&1 &
+APP_PID=$!
+
+windows() { xdotool search --onlyvisible --pid "$APP_PID" --name . 2>/dev/null || true; }
+count() { windows | grep -c . || true; }
+alive() { kill -0 "$APP_PID" 2>/dev/null || fail "the program ended"; }
+vm_kb() { awk '/^VmSize:/ { print $2 }' "/proc/$APP_PID/status"; }
+
+wait_until '[ "$(count)" = 1 ]' || fail "the window did not show"
+MAIN=$(windows)
+read -r -a MEMO <<<"$(control_point Memo1 c c)"
+sleep 1
+
+# Room for a few megabytes of text beyond what the program holds once it is up. Only the soft
+# limit, so that it can be lifted again.
+limit=$(((($(vm_kb) + 200 * 1024)) * 1024))
+prlimit --pid "$APP_PID" --as="$limit:unlimited"
+
+line=$(printf 'a%.0s' $(seq 2000))
+xdotool windowfocus "$MAIN"
+xdotool type --delay 2 "$line"
+xdotool key Return
+
+# Each round doubles the text: select all, copy, go to the end, paste.
+box=
+for round in $(seq 24); do
+    xdotool key ctrl+a ctrl+c ctrl+End ctrl+v
+    # A large paste keeps the program busy for a while; the box shows once it has failed.
+    if wait_until '[ "$(count)" -ge 2 ]' 30; then
+        box=$(windows | grep -v -x "$MAIN")
+        break
+    fi
+    alive
+done
+[ -n "$box" ] || fail "no box after $round rounds; memory in use: $(vm_kb) kB"
+alive
+echo "the paste of round $round ran out of memory"
+import -window root "$WORK/box.png" 2>/dev/null || true
+[ "$(echo "$box" | grep -c .)" = 1 ] || fail "more than one box: $box"
+xdotool search --pid "$APP_PID" --name . getwindowname %@ 2>/dev/null | grep -qx "scenario-composer" ||
+    fail "the box is not captioned with the title"
+
+xdotool windowfocus "$box"
+xdotool key Return
+wait_until '[ "$(count)" = 1 ]' || fail "OK did not close the box, or another box followed it"
+alive
+
+# With the limit lifted the program saves what it has: nothing is lost but the failed paste.
+prlimit --pid "$APP_PID" --as=unlimited:unlimited
+xdotool windowfocus "$MAIN"
+xdotool mousemove --window "$MAIN" "${MEMO[@]}" click 1
+xdotool key shift+Tab ctrl+a
+xdotool type "kept"
+xdotool key Tab Tab space
+wait_until '[ -f kept.scn ] && [ "$(count)" = 1 ]' 1200 || fail "the text was not saved"
+sleep 1
+alive
+[ "$(count)" = 1 ] || fail "the save showed a box"
+size=$(stat -c %s kept.scn)
+lines=$((size / 2002))
+[ $((size % 2002)) = 0 ] || fail "the text is $size bytes, not whole lines of 2000 characters"
+LC_ALL=C tr -d 'a\r\n' <kept.scn | cmp -s - /dev/null || fail "the text holds other characters"
+LC_ALL=C awk 'BEGIN { RS = "\r\n" } length($0) != 2000 { bad = 1 } END { exit bad }' kept.scn ||
+    fail "the lines are not as pasted"
+[ "$lines" -ge $((1 << (round - 1))) ] ||
+    fail "$lines lines kept, fewer than the $((1 << (round - 1))) before the failed paste"
+echo "1 passed: out of memory shown, the program went on and saved its $lines lines"
