@@ -1,5 +1,6 @@
 // A long random mix of commands and hand edits, run on the program's text area and on the
 // core's string-backed one. After every step the saved bytes, the caret and the counters agree.
+#include "CaretSpots.h"
 #include "MemoEdit.h"
 #include "QtTextArea.h"
 #include "ScenarioBlocks.h"
@@ -31,35 +32,6 @@ std::string utf8(const QString& s) {
     return s.toStdString();
 }
 
-// Where the characters of the model's text start: a caret position in the widget counts a
-// line break (CR LF) as one and a character beyond the BMP as two. The last entry is the end.
-struct Spot {
-    std::size_t byte;
-    qsizetype unit;
-};
-
-std::vector<Spot> spotsOf(const std::string& text) {
-    std::vector<Spot> spots;
-    qsizetype unit = 0;
-    for (std::size_t i = 0; i < text.size();) {
-        spots.push_back({i, unit});
-        const auto c = static_cast<unsigned char>(text[i]);
-        std::size_t width = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-        if (text.compare(i, 2, "\r\n") == 0)
-            width = 2;
-        unit += width == 4 ? 2 : 1;
-        i += width;
-    }
-    spots.push_back({text.size(), unit});
-    return spots;
-}
-
-// The spot at a widget position, which the test only ever takes from the spots.
-const Spot& spotAt(const std::vector<Spot>& spots, qsizetype unit) {
-    return *std::lower_bound(spots.begin(), spots.end(), unit,
-                             [](const Spot& s, qsizetype u) { return s.unit < u; });
-}
-
 // Pad field texts: numbers in and out of range, and texts that are no number.
 const QStringList padTexts{
     "1",           "3",          "5",           "9",          "0",   "-3",      "",      "2.5",
@@ -81,9 +53,9 @@ const QStringList fieldPieces{"a",      "Z",      "7",          " ",
                               "Habana"};
 const QStringList typedPieces{"a",      "Z",      "7",      " ",      "-",
                               "\u00e9", "\u00fc", "\u6f22", "\u00a0", "\n"};
-const QStringList pastedPieces{"b",      "Q",          " ",      "\t",     "\r",
-                               "\n",     "\r\n",       "\n\r",   "\u00e9", "\u00fc",
-                               "\u6f22", "\U0001F600", "\u00a0", "END",    "BEGIN_SHIPS"};
+const QStringList pastedPieces{"b",      "Q",    " ",           "\t",     "\r",     "\n",
+                               "\r\n",   "\n\r", "\u00e9",      "\u00fc", "\u6f22", "\U0001F600",
+                               "\u00a0", "END",  "BEGIN_SHIPS", "\u2028", "\u2029"};
 
 // Breaks, tabs and non-breaking spaces made visible in a failure message.
 QString visible(const QByteArray& bytes) {
@@ -148,9 +120,9 @@ void TestModel::randomSession() {
     ScenarioText model(modelArea);
     VesselCounters modelCounters;
     std::int32_t vessels[2] = {0, 0}; // entries added, per catalogue row
-    std::vector<Spot> spots = spotsOf(modelArea.Text());
+    std::vector<CaretSpot> spots = CaretSpotsOf(modelArea.Text());
 
-    auto caretAt = [&](const Spot& anchor, const Spot& pos) {
+    auto caretAt = [&](const CaretSpot& anchor, const CaretSpot& pos) {
         QTextCursor c = memo.textCursor();
         c.setPosition(int(anchor.unit));
         c.setPosition(int(pos.unit), QTextCursor::KeepAnchor);
@@ -247,7 +219,7 @@ void TestModel::randomSession() {
         }
         case 6:
         case 7: {
-            const Spot pos = randomSpot();
+            const CaretSpot pos = randomSpot();
             const QString typed = pick(typedPieces, 0, 6);
             action = QString("type at %1: %2").arg(pos.unit).arg(typed);
             caretAt(pos, pos);
@@ -256,7 +228,7 @@ void TestModel::randomSession() {
         }
         case 8: {
             // Now and then from an empty clipboard, which must change nothing.
-            const Spot pos = randomSpot();
+            const CaretSpot pos = randomSpot();
             const QString pasted = below(10) == 0 ? QString() : pick(pastedPieces, 1, 8);
             action = QString("paste at %1: %2").arg(pos.unit).arg(pasted);
             caretAt(pos, pos);
@@ -264,7 +236,7 @@ void TestModel::randomSession() {
             break;
         }
         case 9: {
-            const Spot pos = randomSpot();
+            const CaretSpot pos = randomSpot();
             const QString pasted = pick(pastedPieces, 1, 8);
             action = QString("insert at %1: %2").arg(pos.unit).arg(pasted);
             caretAt(pos, pos);
@@ -275,8 +247,8 @@ void TestModel::randomSession() {
         case 10:
         case 11: {
             // A selection, either way round, typed or pasted over.
-            const Spot a = randomSpot();
-            const Spot b = randomSpot();
+            const CaretSpot a = randomSpot();
+            const CaretSpot b = randomSpot();
             const bool pasting = kind == 11;
             const QString in = pasting ? pick(pastedPieces, 1, 4) : pick(typedPieces, 1, 3);
             action = QString("%1 over %2..%3: %4")
@@ -320,16 +292,16 @@ void TestModel::randomSession() {
                 ++ib; // cutting nothing would leave the clipboard as it was
             if (ia == ib)
                 continue;
-            const Spot a = spots[ia];
-            const Spot b = spots[ib];
+            const CaretSpot a = spots[ia];
+            const CaretSpot b = spots[ib];
             const std::size_t from = std::min(a.byte, b.byte);
             const std::string moved =
                 modelArea.Text().substr(from, std::max(a.byte, b.byte) - from);
             caretAt(a, b);
             QTest::keyClick(&memo, Qt::Key_X, Qt::ControlModifier);
             modelArea.Type("");
-            spots = spotsOf(modelArea.Text());
-            const Spot pos = randomSpot();
+            spots = CaretSpotsOf(modelArea.Text());
+            const CaretSpot pos = randomSpot();
             action = QString("cut %1..%2, paste at %3: %4")
                          .arg(a.unit)
                          .arg(b.unit)
@@ -350,7 +322,7 @@ void TestModel::randomSession() {
 
         const std::string got = text.FullText();
         const std::string want = model.FullText();
-        spots = spotsOf(want);
+        spots = CaretSpotsOf(want);
         const QString where =
             QString("seed %1, step %2, %3").arg(seed).arg(step).arg(visible(action.toUtf8()));
         QVERIFY2(got == want,
@@ -361,7 +333,7 @@ void TestModel::randomSession() {
         // The caret stands where the model's does; after an append at the very end, with
         // nothing selected.
         const QTextCursor caret = memo.textCursor();
-        QVERIFY2(spotAt(spots, caret.position()).byte == modelArea.Caret(), qPrintable(where));
+        QVERIFY2(CaretSpotAt(spots, caret.position()).byte == modelArea.Caret(), qPrintable(where));
         if (appended) {
             QVERIFY2(!caret.hasSelection(), qPrintable(where));
             QVERIFY2(caret.position() == memo.document()->characterCount() - 1, qPrintable(where));
