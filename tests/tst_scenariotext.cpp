@@ -400,6 +400,18 @@ void TestScenarioText::appendScrollsToTheEnd() {
         area.text.AppendLine(std::to_string(i));
     QVERIFY(memo.verticalScrollBar()->value() > 0);
     QVERIFY(memo.viewport()->rect().contains(memo.cursorRect()));
+
+    // The user scrolled back to the top, the caret still at the end: the view follows again,
+    // and so it does when the caret was elsewhere.
+    for (const bool caretAtEnd : {true, false}) {
+        if (!caretAtEnd)
+            memo.moveCursor(QTextCursor::Start);
+        memo.verticalScrollBar()->setValue(0);
+        QVERIFY(!memo.viewport()->rect().contains(memo.cursorRect()) || !caretAtEnd);
+        area.text.AppendLine("END");
+        QVERIFY(memo.textCursor().atEnd());
+        QVERIFY(memo.viewport()->rect().contains(memo.cursorRect()));
+    }
 }
 
 void TestScenarioText::clearEmptiesTextAndHistory() {

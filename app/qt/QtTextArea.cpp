@@ -92,6 +92,11 @@ std::string QtTextArea::Tail(std::size_t count) const {
 
 void QtTextArea::AppendAtEnd(std::string_view text) {
     QTextDocument* doc = edit_.document();
+    // A caret at the very end with nothing selected moves along with text inserted there, as
+    // after an earlier append; then only the view has to follow, which costs much less than
+    // setting the caret anew.
+    const QTextCursor caret = edit_.textCursor();
+    const bool caretFollows = !caret.hasSelection() && caret.atEnd();
     QTextCursor cursor(doc);
     cursor.movePosition(QTextCursor::End);
     // Appends are not undoable; the widget has no way to insert beside its undo stack, so
@@ -105,8 +110,12 @@ void QtTextArea::AppendAtEnd(std::string_view text) {
     cursor.endEditBlock();
     doc->setUndoRedoEnabled(undo);
 
-    // Drops any selection, puts the caret after the new text and scrolls to it.
-    edit_.setTextCursor(cursor);
+    if (caretFollows) {
+        edit_.ensureCursorVisible();
+    } else {
+        // Drops any selection, puts the caret after the new text and scrolls to it.
+        edit_.setTextCursor(cursor);
+    }
 }
 
 void QtTextArea::Clear() {
