@@ -1,13 +1,20 @@
 // The in-process figures of the benchmark, each measured side by side with its floor in the
 // same run. Every row goes to stdout as
 //   ROW|figure|value|floor name|floor value|unit|budget
-// and scripts/bench.sh turns the rows into the table.
+// and scripts/bench.sh turns the rows into the table. A budget of 0 marks a row shown for
+// comparison only.
 //
-//   sc-bench append        cost of one append on an empty and on a long text
-//   sc-bench compose       20,000 vessel entries against a bare text area
-//   sc-bench save DIR      saving a 20 MB text against a plain write(2), in DIR
+//   sc-bench append        how an append's cost grows from an empty text to 100,000 lines,
+//                          against the toolkit's own appendPlainText
+//   sc-bench compose       20,000 vessel entries against the toolkit's own appends
+//   sc-bench save DIR      saving a 20 MB text against reading it out of the text area the
+//                          toolkit's fastest way plus a plain write, fsync and rename, in DIR
 //   sc-bench save-memory DIR   the peak memory that one save adds, in a fresh process
+//
+// Everything runs on the program's own text area: MemoEdit through QtTextArea.
 
+#include "MemoEdit.h"
+#include "QtTextArea.h"
 #include "SaveScenario.h"
 #include "ScenarioText.h"
 #include "Vessels.h"
@@ -15,7 +22,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QPlainTextEdit>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -48,23 +54,25 @@ double median(std::vector<double> values) {
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-void row(const char* figure, double value, const char* floorName, double floorValue,
+void row(const std::string& figure, double value, const std::string& floorName, double floorValue,
          const char* unit, double budget) {
-    std::printf("ROW|%s|%.6g|%s|%.6g|%s|%.6g\n", figure, value, floorName, floorValue, unit,
-                budget);
+    std::printf("ROW|%s|%.6g|%s|%.6g|%s|%.6g\n", figure.c_str(), value, floorName.c_str(),
+                floorValue, unit, budget);
     std::fflush(stdout);
 }
 
-// Set up like the main window's text area: same size, wrapping at its width, no scroll bars,
-// shown, so that layout and painting cost what they cost in the program.
-std::unique_ptr<QPlainTextEdit> makeArea() {
-    auto area = std::make_unique<QPlainTextEdit>();
-    area->resize(257, 321);
-    area->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area->setTabChangesFocus(true);
-    area->show();
+// The program's text area at the main window's size, shown, so that layout and painting cost
+// what they cost in the program; with the rules over it as the window holds them.
+struct Area {
+    MemoEdit memo;
+    QtTextArea adapter{memo};
+    ScenarioText text{adapter};
+};
+
+std::unique_ptr<Area> makeArea() {
+    auto area = std::make_unique<Area>();
+    area->memo.resize(257, 321);
+    area->memo.show();
     QCoreApplication::processEvents();
     return area;
 }
@@ -84,106 +92,115 @@ QString entriesText(int lines) {
 }
 
 // Puts text into the area at its end, in one go; much faster than line by line.
-void fill(QPlainTextEdit& area, const QString& text) {
-    QTextCursor cursor(area.document());
+void fill(MemoEdit& memo, const QString& text) {
+    QTextCursor cursor(memo.document());
     cursor.movePosition(QTextCursor::End);
     cursor.insertText(text);
-    area.document()->clearUndoRedoStacks();
-    area.moveCursor(QTextCursor::End);
+    memo.document()->clearUndoRedoStacks();
+    memo.moveCursor(QTextCursor::End);
     QCoreApplication::processEvents();
 }
 
-// Per-operation cost of `op` on areas holding 0, 30, 10,000 and 100,000 lines, measured in
-// interleaved batches so that load from elsewhere on the machine hits all of them alike. At 30
-// lines the view is already full, so every append scrolls it, as on a long text; appends to an
-// empty text do not scroll until the view fills up. Each batch is timed with the event
-// processing that follows it, as a click would be; the lines a batch added are taken off
-// again, untimed, so every batch sees the same length.
-void appendFigures(const char* name, int opsPerBatch, double budget,
-                   const std::function<void(QPlainTextEdit&, ScenarioText&)>& op) {
-    const int sizes[] = {0, 30, 10000, 100000};
-    std::vector<std::unique_ptr<QPlainTextEdit>> areas;
-    std::vector<std::unique_ptr<ScenarioText>> texts;
-    for (int size : sizes) {
-        areas.push_back(makeArea());
-        if (size > 0)
-            fill(*areas.back(), entriesText(size));
-        texts.push_back(std::make_unique<ScenarioText>(*areas.back()));
-    }
-    const int batches = 41;
-    std::vector<std::vector<double>> samples(std::size(sizes));
+using Op = std::function<void(Area&)>;
+
+// Per-operation cost of `program` and of `floor` on areas holding 0, 10,000 and 100,000 lines,
+// measured in interleaved batches so that load from elsewhere on the machine hits all of them
+// alike. Each batch is timed with the event processing that follows it, as a click would be;
+// the lines a batch added are taken off again, untimed, so every batch sees the same length.
+// Gives the median microseconds per operation, [op][size].
+std::vector<std::vector<double>> appendCosts(const std::vector<std::pair<Op, int>>& ops) {
+    const int sizes[] = {0, 10000, 100000};
+    std::vector<std::vector<std::unique_ptr<Area>>> areas(ops.size());
+    for (auto& forOp : areas)
+        for (int size : sizes) {
+            forOp.push_back(makeArea());
+            if (size > 0)
+                fill(forOp.back()->memo, entriesText(size));
+        }
+    const int batches = 101;
+    std::vector<std::vector<std::vector<double>>> samples(
+        ops.size(), std::vector<std::vector<double>>(std::size(sizes)));
     for (int b = 0; b < batches + 1; ++b) {
         for (std::size_t i = 0; i < std::size(sizes); ++i) {
-            QTextDocument* doc = areas[i]->document();
-            const int end = doc->characterCount() - 1;
-            const auto start = Clock::now();
-            for (int k = 0; k < opsPerBatch; ++k)
-                op(*areas[i], *texts[i]);
-            QCoreApplication::processEvents();
-            const double took = secondsSince(start);
-            if (b > 0) // the first round only warms up
-                samples[i].push_back(took / opsPerBatch * 1e6);
+            for (std::size_t o = 0; o < ops.size(); ++o) {
+                Area& area = *areas[o][i];
+                QTextDocument* doc = area.memo.document();
+                const int end = doc->characterCount() - 1;
+                const auto& [op, perBatch] = ops[o];
+                const auto start = Clock::now();
+                for (int k = 0; k < perBatch; ++k)
+                    op(area);
+                QCoreApplication::processEvents();
+                const double took = secondsSince(start);
+                if (b > 0) // the first round only warms up
+                    samples[o][i].push_back(took / perBatch * 1e6);
 
-            if (sizes[i] == 0) {
-                texts[i]->ClearAll();
-            } else {
-                QTextCursor cut(doc);
-                cut.setPosition(end);
-                cut.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
-                cut.removeSelectedText();
-                doc->clearUndoRedoStacks();
+                if (sizes[i] == 0) {
+                    area.memo.clear();
+                } else {
+                    QTextCursor cut(doc);
+                    cut.setPosition(end);
+                    cut.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+                    cut.removeSelectedText();
+                    doc->clearUndoRedoStacks();
+                }
+                QCoreApplication::processEvents();
             }
-            QCoreApplication::processEvents();
         }
     }
-    const double empty = median(samples[0]);
-    const std::string emptyName = std::string(name) + ", empty text";
-    row((std::string(name) + ", 10,000 lines").c_str(), median(samples[2]), emptyName.c_str(),
-        empty, "us", budget);
-    row((std::string(name) + ", 100,000 lines").c_str(), median(samples[3]), emptyName.c_str(),
-        empty, "us", budget);
-    // For comparison only: the growth once the view scrolls in both.
-    row((std::string(name) + ", 100,000 lines").c_str(), median(samples[3]),
-        (std::string(name) + ", 30 lines (view full)").c_str(), median(samples[1]), "us", 0);
+    std::vector<std::vector<double>> medians(ops.size());
+    for (std::size_t o = 0; o < ops.size(); ++o)
+        for (const auto& s : samples[o])
+            medians[o].push_back(median(s));
+    return medians;
 }
 
 int benchAppend() {
-    const QString line = QStringLiteral("  STATUS Landed Earth");
-    appendFigures("AppendLine", 100, 1.5,
-                  [&line](QPlainTextEdit&, ScenarioText& text) { text.AppendLine(line); });
-
+    const std::string line = "  STATUS Landed Earth";
+    const QString qline = QString::fromStdString(line);
     VesselCounters counters;
-    const QString ships[] = {QStringLiteral("Delta Glider"), QStringLiteral("Shuttle Alpha")};
-    const QString base = QStringLiteral("Cape Canaveral");
-    const QString pad = QStringLiteral("3");
+    const char* const ships[] = {"Delta Glider", "Shuttle Alpha"};
     int n = 0;
-    appendFigures("AddVessel", 20, 1.5, [&](QPlainTextEdit&, ScenarioText& text) {
-        AddVessel(text, counters, ships[n++ % 2], base, pad);
+    // The floor: the toolkit's own append to the same text area, not undoable either.
+    const Op toolkit = [&qline](Area& area) {
+        area.memo.document()->setUndoRedoEnabled(false);
+        area.memo.appendPlainText(qline);
+        area.memo.document()->setUndoRedoEnabled(true);
+    };
+    const auto cost = appendCosts({
+        {[&line](Area& area) { area.text.AppendLine(line); }, 100},
+        {[&](Area& area) { AddVessel(area.text, counters, ships[n++ % 2], "Cape Canaveral", "3"); },
+         20},
+        {toolkit, 100},
     });
-
-    // For comparison only: how the toolkit's own append grows with the text.
-    appendFigures("toolkit: appendPlainText", 100, 0, [&line](QPlainTextEdit& area, ScenarioText&) {
-        area.document()->setUndoRedoEnabled(false); // as the program's appends
-        area.appendPlainText(line);
-    });
+    const double floorGrowth = cost[2][2] / cost[2][0];
+    const char* const names[] = {"AppendLine", "AddVessel"};
+    for (int o = 0; o < 2; ++o) {
+        row(std::string(names[o]) + " growth, empty text to 100,000 lines", cost[o][2] / cost[o][0],
+            "toolkit appendPlainText growth, same range", floorGrowth, "x", 1.1);
+        // For comparison only: the costs themselves.
+        row(std::string(names[o]) + ", 100,000 lines", cost[o][2],
+            std::string(names[o]) + ", empty text", cost[o][0], "us", 0);
+        row(std::string(names[o]) + ", 10,000 lines", cost[o][1],
+            std::string(names[o]) + ", empty text", cost[o][0], "us", 0);
+    }
+    row("toolkit appendPlainText, 100,000 lines", cost[2][2], "toolkit appendPlainText, empty text",
+        cost[2][0], "us", 0);
     return 0;
 }
 
 int benchCompose() {
     const int entries = 20000;
-    const QString ships[] = {QStringLiteral("Delta Glider"), QStringLiteral("Shuttle Alpha")};
-    const QString base = QStringLiteral("Cape Canaveral");
-    const QString pad = QStringLiteral("3");
+    const char* const ships[] = {"Delta Glider", "Shuttle Alpha"};
 
     // The floor gets the same lines ready-made, and adds them at the end the toolkit's way.
     QStringList lines;
     {
         auto area = makeArea();
-        ScenarioText text(*area);
         VesselCounters counters;
         for (int i = 0; i < entries; ++i)
-            AddVessel(text, counters, ships[i % 2], base, pad);
-        lines = area->toPlainText().split(u'\n');
+            AddVessel(area->text, counters, ships[i % 2], "Cape Canaveral", "3");
+        lines = area->memo.toPlainText().split(u'\n');
         lines.removeLast(); // after the last break
     }
     if (lines.size() != entries * 5) {
@@ -192,7 +209,7 @@ int benchCompose() {
         return 1;
     }
 
-    // The floor is the toolkit's own append to a bare text area, which like the program keeps
+    // The floor is the toolkit's own append to the same text area, which like the program keeps
     // the end in view; bare insertion through a cursor, with no view to follow, is shown too.
     // The three take turns in chunks, so that load from elsewhere on the machine hits them
     // alike, and each has its events processed after every chunk.
@@ -200,25 +217,24 @@ int benchCompose() {
     const int chunk = 500; // entries
     for (int run = 0; run < 3; ++run) {
         auto programArea = makeArea();
-        ScenarioText text(*programArea);
         VesselCounters counters;
         auto bareArea = makeArea();
-        bareArea->document()->setUndoRedoEnabled(false); // the program's appends are not undoable
+        bareArea->memo.document()->setUndoRedoEnabled(false); // appends are not undoable
         auto insertArea = makeArea();
-        QTextDocument* insertDoc = insertArea->document();
+        QTextDocument* insertDoc = insertArea->memo.document();
         insertDoc->setUndoRedoEnabled(false);
         QTextCursor cursor(insertDoc);
         double programMs = 0, bareMs = 0, insertedMs = 0;
         for (int first = 0; first < entries; first += chunk) {
             auto start = Clock::now();
             for (int i = first; i < first + chunk; ++i)
-                AddVessel(text, counters, ships[i % 2], base, pad);
+                AddVessel(programArea->text, counters, ships[i % 2], "Cape Canaveral", "3");
             QCoreApplication::processEvents();
             programMs += secondsSince(start) * 1e3;
 
             start = Clock::now();
             for (int k = first * 5; k < (first + chunk) * 5; ++k)
-                bareArea->appendPlainText(lines[k]);
+                bareArea->memo.appendPlainText(lines[k]);
             QCoreApplication::processEvents();
             bareMs += secondsSince(start) * 1e3;
 
@@ -228,30 +244,30 @@ int benchCompose() {
                 cursor.insertText(lines[k]);
                 cursor.insertBlock();
             }
-            insertArea->setTextCursor(cursor);
+            insertArea->memo.setTextCursor(cursor);
             QCoreApplication::processEvents();
             insertedMs += secondsSince(start) * 1e3;
         }
-        if (bareArea->document()->blockCount() != entries * 5 ||
+        if (bareArea->memo.document()->blockCount() != entries * 5 ||
             insertDoc->blockCount() != entries * 5 + 1 ||
-            programArea->document()->blockCount() != entries * 5 + 1)
+            programArea->memo.document()->blockCount() != entries * 5 + 1)
             return 1;
         program.push_back(programMs);
         bare.push_back(bareMs);
         inserted.push_back(insertedMs);
     }
     row("Compose 20,000 vessel entries", median(program),
-        "bare text area, appendPlainText, same 100,000 lines", median(bare), "ms", 1.3);
+        "toolkit appendPlainText, same 100,000 lines", median(bare), "ms", 1.3);
     row("Compose 20,000 vessel entries", median(program),
-        "bare text area, cursor inserts without following the end", median(inserted), "ms", 0);
+        "cursor inserts without following the end", median(inserted), "ms", 0);
     return 0;
 }
 
-// A text area holding a little over 20 MB of vessel entries, and that text as saved.
-QByteArray twentyMegabytes(QPlainTextEdit& area) {
+// Fills the area with a little over 20 MB of vessel entries and gives that text as saved.
+std::string twentyMegabytes(Area& area) {
     const int lines = 20000000 / 18 + 5; // the entry lines average 18 bytes with CR LF
-    fill(area, entriesText(lines - lines % 5));
-    return ScenarioText(area).FullText();
+    fill(area.memo, entriesText(lines - lines % 5));
+    return area.text.FullText();
 }
 
 long procStatusKb(const char* key) {
@@ -266,31 +282,61 @@ long procStatusKb(const char* key) {
     return -1;
 }
 
-bool fileHolds(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) && file.readAll() == bytes;
+bool fileHolds(const std::string& path, const std::string& bytes) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return false;
+    const std::string held((std::istreambuf_iterator<char>(file)),
+                           std::istreambuf_iterator<char>());
+    return held == bytes;
 }
 
-int benchSave(const QString& dir) {
-    auto area = makeArea();
-    const QByteArray bytes = twentyMegabytes(*area);
-    const ScenarioText text(*area);
-    const QString savedName = QDir(dir).filePath(QStringLiteral("bench-save"));
-    const QByteArray floorPath =
-        QDir(dir).filePath(QStringLiteral("bench-floor.scn")).toLocal8Bit();
+// The durable part of the floor: the bytes written to a new file beside the target in one
+// write, synced and renamed over it.
+bool writeSyncRename(const std::string& temporary, const std::string& target,
+                     const std::string& bytes) {
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    const bool ok = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) &&
+                    ::fsync(fd) == 0;
+    return ::close(fd) == 0 && ok && ::rename(temporary.c_str(), target.c_str()) == 0;
+}
 
-    std::vector<double> save, plain, raw, fullText, fileOnly;
+int benchSave(const std::string& dir) {
+    auto area = makeArea();
+    const std::string bytes = twentyMegabytes(*area);
+    const std::string savedName = dir + "/bench-save";
+    const std::string floorPath = dir + "/bench-floor.scn";
+    const std::string floorTemporary = dir + "/bench-floor.tmp";
+
+    std::vector<double> save, floor, raw, fullText, fileOnly, durable;
     for (int run = 0; run < 7; ++run) {
+        // The floor: the toolkit's fastest read of the whole text, then a durable write.
+        double rawMs = 0;
         {
             const auto start = Clock::now();
-            const QString all = area->document()->toRawText();
-            raw.push_back(secondsSince(start) * 1e3);
+            const QString all = area->memo.document()->toRawText();
+            rawMs = secondsSince(start) * 1e3;
             if (all.isEmpty())
                 return 1;
         }
         {
             const auto start = Clock::now();
-            const QByteArray all = text.FullText();
+            if (!writeSyncRename(floorTemporary, floorPath, bytes))
+                return 1;
+            durable.push_back(secondsSince(start) * 1e3);
+        }
+        raw.push_back(rawMs);
+        floor.push_back(rawMs + durable.back());
+        {
+            const auto start = Clock::now();
+            SaveScenario(savedName, area->text);
+            save.push_back(secondsSince(start) * 1e3);
+        }
+        {
+            const auto start = Clock::now();
+            const std::string all = area->text.FullText();
             fullText.push_back(secondsSince(start) * 1e3);
             if (all.size() != bytes.size())
                 return 1;
@@ -300,48 +346,30 @@ int benchSave(const QString& dir) {
             SaveScenario(savedName, [&bytes] { return bytes; });
             fileOnly.push_back(secondsSince(start) * 1e3);
         }
-        {
-            const auto start = Clock::now();
-            SaveScenario(savedName, text);
-            save.push_back(secondsSince(start) * 1e3);
-        }
-        {
-            const auto start = Clock::now();
-            const int fd = ::open(floorPath.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            if (fd < 0 || ::write(fd, bytes.constData(), bytes.size()) != bytes.size())
-                return 1;
-            ::close(fd);
-            plain.push_back(secondsSince(start) * 1e3);
-        }
     }
-    if (!fileHolds(savedName + QStringLiteral(".scn"), bytes) ||
-        !fileHolds(QString::fromLocal8Bit(floorPath), bytes)) {
+    if (!fileHolds(savedName + ".scn", bytes) || !fileHolds(floorPath, bytes)) {
         std::fprintf(stderr, "save: a written file differs from the text\n");
         return 1;
     }
-    QFile::remove(savedName + QStringLiteral(".scn"));
-    QFile::remove(QString::fromLocal8Bit(floorPath));
+    std::remove((savedName + ".scn").c_str());
+    std::remove(floorPath.c_str());
     const std::string figure =
         "Save " + std::to_string(bytes.size() / 1000000) + " MB (FullText + SaveScenario)";
-    row(figure.c_str(), median(save), "plain write(2) of the same bytes", median(plain), "ms", 2.0);
-    // For comparison only: the two halves of the save, and the toolkit's fastest way to read
-    // the whole text out of the text area.
-    row("FullText alone", median(fullText), "plain write(2) of the same bytes", median(plain), "ms",
-        0);
-    row("SaveScenario of the ready bytes", median(fileOnly), "plain write(2) of the same bytes",
-        median(plain), "ms", 0);
-    row("toolkit: QTextDocument::toRawText", median(raw), "plain write(2) of the same bytes",
-        median(plain), "ms", 0);
+    row(figure, median(save), "toolkit toRawText + write, fsync, rename of the same bytes",
+        median(floor), "ms", 1.2);
+    // For comparison only: the two halves of the save, and the two halves of the floor.
+    row("FullText alone", median(fullText), "toolkit toRawText alone", median(raw), "ms", 0);
+    row("SaveScenario of the ready bytes", median(fileOnly),
+        "write, fsync, rename of the same bytes", median(durable), "ms", 0);
     return 0;
 }
 
 // Run in a process of its own: the text is put in first, the freed heap handed back and the
 // peak reset, so the peak that follows is the save's own addition.
-int benchSaveMemory(const QString& dir) {
+int benchSaveMemory(const std::string& dir) {
     auto area = makeArea();
-    const qsizetype size = twentyMegabytes(*area).size();
-    const ScenarioText text(*area);
-    const QString savedName = QDir(dir).filePath(QStringLiteral("bench-save-memory"));
+    const std::size_t size = twentyMegabytes(*area).size();
+    const std::string savedName = dir + "/bench-save-memory";
 
     malloc_trim(0);
     {
@@ -354,13 +382,13 @@ int benchSaveMemory(const QString& dir) {
         std::fprintf(stderr, "save-memory: the peak could not be reset\n");
         return 1;
     }
-    SaveScenario(savedName, text);
+    SaveScenario(savedName, area->text);
     const long after = procStatusKb("VmHWM:");
-    QFile::remove(savedName + QStringLiteral(".scn"));
+    std::remove((savedName + ".scn").c_str());
 
     const double mb = 1024.0 / 1e6;
-    row("Peak memory added by the save", (after - before) * mb, "size of the text", size / 1e6,
-        "MB", 3.0);
+    row("Peak memory added by the save", (after - before) * mb, "size of the text",
+        static_cast<double>(size) / 1e6, "MB", 3.0);
     return 0;
 }
 
@@ -368,20 +396,19 @@ int benchSaveMemory(const QString& dir) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    const QString what = args.value(1);
-    const QString dir = args.value(2, QDir::currentPath());
+    const std::string what = argc > 1 ? argv[1] : "";
+    const std::string dir = argc > 2 ? argv[2] : QDir::currentPath().toStdString();
     try {
-        if (what == QLatin1String("append"))
+        if (what == "append")
             return benchAppend();
-        if (what == QLatin1String("compose"))
+        if (what == "compose")
             return benchCompose();
-        if (what == QLatin1String("save"))
+        if (what == "save")
             return benchSave(dir);
-        if (what == QLatin1String("save-memory"))
+        if (what == "save-memory")
             return benchSaveMemory(dir);
     } catch (const CommandError& e) {
-        std::fprintf(stderr, "%s: %s\n", qPrintable(what), e.what());
+        std::fprintf(stderr, "%s: %s\n", what.c_str(), e.what());
         return 1;
     }
     std::fprintf(stderr, "usage: sc-bench append|compose|save DIR|save-memory DIR\n");

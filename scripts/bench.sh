@@ -9,13 +9,14 @@ ROOT=$(cd "$(dirname "$0")/.." && pwd)
 ensure_packages "${BUILD_PACKAGES[@]}" libx11-dev xvfb xauth
 
 BUILD="$ROOT/build-bench"
-cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release >/dev/null
-targets=(sc-bench sc-bench-bare-window sc-bench-startup)
-program="$BUILD/app/scenario-composer"
-if cmake --build "$BUILD" --target help | grep ' scenario-composer$' >/dev/null; then
-    targets+=(scenario-composer)
+cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+cmake --build "$BUILD" -j2 --target sc-bench sc-bench-bare-window sc-bench-startup >/dev/null
+# The program is needed for the start-up rows only; without it the other rows are still made.
+program_built=0
+if cmake --build "$BUILD" -j2 --target scenario-composer >"$BUILD/program-build.log" 2>&1; then
+    program_built=1
+    program=$(find "$BUILD/app" -type f -name scenario-composer -perm -u+x | head -n 1)
 fi
-cmake --build "$BUILD" -j2 --target "${targets[@]}" >/dev/null
 
 # Scratch space beside the build, on the disk a user's files would be on.
 work=$(mktemp -d "$BUILD/bench-run.XXXXXX")
@@ -48,7 +49,7 @@ measure "saving" env QT_QPA_PLATFORM=offscreen "$BUILD/bench/sc-bench" save "$wo
 measure "memory of saving" env QT_QPA_PLATFORM=offscreen "$BUILD/bench/sc-bench" save-memory "$work"
 
 # Start-up runs the real program and the bare window on an X server of the benchmark's own.
-if [ -x "$program" ]; then
+if [ "$program_built" = 1 ]; then
     . "$ROOT/tests/xserver.sh"
     if start_xvfb "$work" 1280x1024x24; then
         xvfb_pid=$XVFB_PID
@@ -59,7 +60,7 @@ if [ -x "$program" ]; then
         failed=1
     fi
 else
-    echo "Start-up: $program is not built" >&2
+    echo "Start-up: the program did not build (see $BUILD/program-build.log)" >&2
     failed=1
 fi
 

@@ -1,8 +1,11 @@
-// A long random mix of commands and hand edits, run on a real text area and on a plain string
-// model of the text rules. After every step the saved bytes and the counters must agree.
+// A long random mix of commands and hand edits, run on the program's text area and on the
+// core's string-backed one. After every step the saved bytes, the caret and the counters agree.
+#include "CaretSpots.h"
 #include "MemoEdit.h"
+#include "QtTextArea.h"
 #include "ScenarioBlocks.h"
 #include "ScenarioText.h"
+#include "StringTextArea.h"
 #include "Vessels.h"
 
 #include <QApplication>
@@ -13,6 +16,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <random>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -24,85 +28,15 @@ public:
     explicit Memo(int width) { resize(width, 200); }
 };
 
-// Any of CR LF, a lone CR or a lone LF is one line break.
-QString oneBreakEach(const QString& s) {
-    QString out;
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        if (s[i] == u'\r') {
-            out += u'\n';
-            if (i + 1 < s.size() && s[i + 1] == u'\n')
-                ++i;
-        } else {
-            out += s[i];
-        }
-    }
-    return out;
+std::string utf8(const QString& s) {
+    return s.toStdString();
 }
 
-// The text as a plain string with '\n' between lines; saved as UTF-8 with CR LF.
-struct Model {
-    QString text;
-    std::int32_t glider = 1;
-    std::int32_t shuttle = 1;
-
-    QByteArray bytes() const {
-        QByteArray b = text.toUtf8();
-        b.replace("\n", "\r\n");
-        return b;
-    }
-    void appendLine(const QString& line) {
-        if (text.isEmpty() || text.endsWith(u'\n'))
-            text += line + u'\n';
-        else
-            text += u'\n' + line;
-    }
-    void replace(qsizetype from, qsizetype to, const QString& typed) {
-        text.replace(from, to - from, oneBreakEach(typed));
-    }
-    // An emoji is two code units; the caret never stands between them.
-    qsizetype charBefore(qsizetype pos) const {
-        return pos >= 2 && text[pos - 1].isLowSurrogate() ? 2 : 1;
-    }
-    qsizetype charAfter(qsizetype pos) const {
-        return pos + 1 < text.size() && text[pos].isHighSurrogate() ? 2 : 1;
-    }
-    void entry(const char* prefix, std::int32_t& counter, const char* cls, const QString& base,
-               int pad) {
-        appendLine(QString("%1%2:%3").arg(QLatin1String(prefix)).arg(counter).arg(cls));
-        appendLine("  STATUS Landed Earth");
-        ++counter;
-        appendLine(QString("  BASE %1:%2").arg(base).arg(pad));
-        appendLine("  HEADING 150.00");
-        appendLine("END");
-    }
-};
-
-// Pad field texts and the pad number each one stands for.
-const std::vector<std::pair<QString, int>> padTexts{
-    {"1", 1},
-    {"3", 3},
-    {"5", 5},
-    {"9", 5},
-    {"0", 1},
-    {"-3", 1},
-    {"", 1},
-    {"2.5", 1},
-    {"  4", 4},
-    {"+2", 2},
-    {"$3", 3},
-    {"0x4", 4},
-    {"X2", 2},
-    {"4 ", 1},
-    {"-", 1},
-    {"abc", 1},
-    {"99999999999", 1},
-    {"2147483647", 5},
-    {"-2147483648", 1},
-    {"2147483648", 1},
-    {"-$2", 1},
-    {"\u00a03", 1},
-    {"\u0663", 1},
-};
+// Pad field texts: numbers in and out of range, and texts that are no number.
+const QStringList padTexts{
+    "1",           "3",          "5",           "9",          "0",   "-3",      "",      "2.5",
+    "  4",         "+2",         "$3",          "0x4",        "X2",  "4 ",      "-",     "abc",
+    "99999999999", "2147483647", "-2147483648", "2147483648", "-$2", "\u00a03", "\u0663"};
 
 const QStringList shipTexts{
     "Delta Glider",      "Shuttle Alpha",  "Delta Glider",
@@ -119,9 +53,9 @@ const QStringList fieldPieces{"a",      "Z",      "7",          " ",
                               "Habana"};
 const QStringList typedPieces{"a",      "Z",      "7",      " ",      "-",
                               "\u00e9", "\u00fc", "\u6f22", "\u00a0", "\n"};
-const QStringList pastedPieces{"b",      "Q",          " ",      "\t",     "\r",
-                               "\n",     "\r\n",       "\n\r",   "\u00e9", "\u00fc",
-                               "\u6f22", "\U0001F600", "\u00a0", "END",    "BEGIN_SHIPS"};
+const QStringList pastedPieces{"b",      "Q",    " ",           "\t",     "\r",     "\n",
+                               "\r\n",   "\n\r", "\u00e9",      "\u00fc", "\u6f22", "\U0001F600",
+                               "\u00a0", "END",  "BEGIN_SHIPS", "\u2028", "\u2029"};
 
 // Breaks, tabs and non-breaking spaces made visible in a failure message.
 QString visible(const QByteArray& bytes) {
@@ -178,22 +112,25 @@ void TestModel::randomSession() {
     Memo memo(width);
     memo.show();
     memo.setFocus();
-    ScenarioText text(memo);
+    QtTextArea area(memo);
+    ScenarioText text(area);
     VesselCounters counters;
-    Model model;
+    // The model: the same rules over a string, its hand edits made with Type().
+    StringTextArea modelArea;
+    ScenarioText model(modelArea);
+    VesselCounters modelCounters;
+    std::int32_t vessels[2] = {0, 0}; // entries added, per catalogue row
+    std::vector<CaretSpot> spots = CaretSpotsOf(modelArea.Text());
 
-    auto caretAt = [&](qsizetype anchor, qsizetype pos) {
+    auto caretAt = [&](const CaretSpot& anchor, const CaretSpot& pos) {
         QTextCursor c = memo.textCursor();
-        c.setPosition(int(anchor));
-        c.setPosition(int(pos), QTextCursor::KeepAnchor);
+        c.setPosition(int(anchor.unit));
+        c.setPosition(int(pos.unit), QTextCursor::KeepAnchor);
         memo.setTextCursor(c);
+        modelArea.Select(anchor.byte, pos.byte);
     };
-    auto randomPos = [&] {
-        qsizetype pos = below(model.text.size() + 1);
-        if (pos > 0 && pos < model.text.size() && model.text[pos].isLowSurrogate())
-            --pos;
-        return pos;
-    };
+    // A caret position that does not split a character.
+    auto randomSpot = [&] { return spots[below(qsizetype(spots.size()))]; };
     auto typeKeys = [&](const QString& typed) {
         const QStringList lines = typed.split(u'\n');
         for (qsizetype i = 0; i < lines.size(); ++i) {
@@ -208,6 +145,15 @@ void TestModel::randomSession() {
                                         QString(c), Qt::NoModifier);
             }
         }
+        modelArea.Type(utf8(typed));
+    };
+    auto paste = [&](const QString& pasted) {
+        if (pasted.isEmpty())
+            QGuiApplication::clipboard()->clear();
+        else
+            QGuiApplication::clipboard()->setText(pasted);
+        QTest::keyClick(&memo, Qt::Key_V, Qt::ControlModifier);
+        modelArea.Type(utf8(pasted));
     };
 
     const QString pattern = QString::fromUtf8("ab\U0001F600 \u00e9\u00a0\n");
@@ -218,7 +164,7 @@ void TestModel::randomSession() {
         if (s.back().isHighSurrogate())
             s.chop(1);
         memo.insertPlainText(s);
-        model.replace(0, 0, s);
+        modelArea.Type(utf8(s));
     };
     fill();
 
@@ -226,164 +172,169 @@ void TestModel::randomSession() {
         QString action;
         bool appended = false;
         // Clearing now and then, and always once the text is long, keeps the steps quick.
-        const int kind = below(80) == 0 || model.text.size() > filler + 6000 ? 14 : int(below(14));
+        const int kind =
+            below(80) == 0 || spots.size() > std::size_t(filler) + 6000 ? 14 : int(below(14));
         switch (kind) {
         case 0: {
-            const QString d = pick(fieldPieces, 0, 4);
-            action = "AddDescription " + d;
+            const std::string d = utf8(pick(fieldPieces, 0, 4));
+            action = QString::fromStdString("AddDescription " + d);
             AddDescription(text, d);
-            model.appendLine("BEGIN_DESC");
-            model.appendLine(d);
-            model.appendLine("END_DESC");
-            model.appendLine("");
+            AddDescription(model, d);
             appended = true;
             break;
         }
         case 1: {
-            const QString d = pick(fieldPieces, 0, 3);
-            action = "SetMjd " + d;
+            const std::string d = utf8(pick(fieldPieces, 0, 3));
+            action = QString::fromStdString("SetMjd " + d);
             SetMjd(text, d);
-            model.appendLine("BEGIN_ENVIRONMENT");
-            model.appendLine("  System Sol");
-            model.appendLine("  Date MJD " + d);
-            model.appendLine("END_ENVIRONMENT");
-            model.appendLine("");
+            SetMjd(model, d);
             appended = true;
             break;
         }
         case 2:
             action = "BeginShips";
             BeginShips(text);
-            model.appendLine("BEGIN_SHIPS");
+            BeginShips(model);
             appended = true;
             break;
         case 3:
             action = "EndShips";
             EndShips(text);
-            model.appendLine("END_SHIPS");
-            model.appendLine("");
+            EndShips(model);
             appended = true;
             break;
         case 4:
         case 5: {
-            const QString ship = shipTexts[below(shipTexts.size())];
-            const QString base = pick(fieldPieces, 0, 2);
-            const auto& [pad, padNumber] = padTexts[below(padTexts.size())];
-            action = QString("AddVessel '%1' '%2' '%3'").arg(ship, base, pad);
+            const std::string ship = utf8(shipTexts[below(shipTexts.size())]);
+            const std::string base = utf8(pick(fieldPieces, 0, 2));
+            const std::string pad = utf8(padTexts[below(padTexts.size())]);
+            action =
+                QString::fromStdString("AddVessel '" + ship + "' '" + base + "' '" + pad + "'");
             AddVessel(text, counters, ship, base, pad);
-            if (ship == "Delta Glider")
-                model.entry("GL-0", model.glider, "DeltaGlider", base, padNumber);
-            else if (ship == "Shuttle Alpha")
-                model.entry("SH-0", model.shuttle, "ShuttleA", base, padNumber);
+            AddVessel(model, modelCounters, ship, base, pad);
             appended = ship == "Delta Glider" || ship == "Shuttle Alpha";
+            if (appended)
+                ++vessels[ship == "Delta Glider" ? 0 : 1];
             break;
         }
         case 6:
         case 7: {
-            const qsizetype pos = randomPos();
+            const CaretSpot pos = randomSpot();
             const QString typed = pick(typedPieces, 0, 6);
-            action = QString("type at %1: %2").arg(pos).arg(typed);
+            action = QString("type at %1: %2").arg(pos.unit).arg(typed);
             caretAt(pos, pos);
             typeKeys(typed);
-            model.replace(pos, pos, typed);
             break;
         }
         case 8: {
             // Now and then from an empty clipboard, which must change nothing.
-            const qsizetype pos = randomPos();
+            const CaretSpot pos = randomSpot();
             const QString pasted = below(10) == 0 ? QString() : pick(pastedPieces, 1, 8);
-            action = QString("paste at %1: %2").arg(pos).arg(pasted);
+            action = QString("paste at %1: %2").arg(pos.unit).arg(pasted);
             caretAt(pos, pos);
-            if (pasted.isEmpty())
-                QGuiApplication::clipboard()->clear();
-            else
-                QGuiApplication::clipboard()->setText(pasted);
-            QTest::keyClick(&memo, Qt::Key_V, Qt::ControlModifier);
-            model.replace(pos, pos, pasted);
+            paste(pasted);
             break;
         }
         case 9: {
-            const qsizetype pos = randomPos();
+            const CaretSpot pos = randomSpot();
             const QString pasted = pick(pastedPieces, 1, 8);
-            action = QString("insert at %1: %2").arg(pos).arg(pasted);
+            action = QString("insert at %1: %2").arg(pos.unit).arg(pasted);
             caretAt(pos, pos);
             memo.insertPlainText(pasted);
-            model.replace(pos, pos, pasted);
+            modelArea.Type(utf8(pasted));
             break;
         }
         case 10:
         case 11: {
             // A selection, either way round, typed or pasted over.
-            const qsizetype a = randomPos();
-            const qsizetype b = randomPos();
-            const bool paste = kind == 11;
-            const QString in = paste ? pick(pastedPieces, 1, 4) : pick(typedPieces, 1, 3);
-            action =
-                QString("%1 over %2..%3: %4").arg(paste ? "paste" : "type").arg(a).arg(b).arg(in);
+            const CaretSpot a = randomSpot();
+            const CaretSpot b = randomSpot();
+            const bool pasting = kind == 11;
+            const QString in = pasting ? pick(pastedPieces, 1, 4) : pick(typedPieces, 1, 3);
+            action = QString("%1 over %2..%3: %4")
+                         .arg(pasting ? "paste" : "type")
+                         .arg(a.unit)
+                         .arg(b.unit)
+                         .arg(in);
             caretAt(a, b);
-            if (paste) {
-                QGuiApplication::clipboard()->setText(in);
-                QTest::keyClick(&memo, Qt::Key_V, Qt::ControlModifier);
-            } else {
+            if (pasting)
+                paste(in);
+            else
                 typeKeys(in);
-            }
-            model.replace(std::min(a, b), std::max(a, b), in);
             break;
         }
         case 12: {
-            const qsizetype a = randomPos();
-            const qsizetype b = randomPos();
+            const qsizetype ia = below(qsizetype(spots.size()));
+            const qsizetype ib = below(qsizetype(spots.size()));
             const bool back = below(2) == 0;
-            action = QString("%1 %2..%3").arg(back ? "backspace" : "delete").arg(a).arg(b);
-            caretAt(a, b);
+            action = QString("%1 %2..%3")
+                         .arg(back ? "backspace" : "delete")
+                         .arg(spots[ia].unit)
+                         .arg(spots[ib].unit);
+            caretAt(spots[ia], spots[ib]);
             QTest::keyClick(&memo, back ? Qt::Key_Backspace : Qt::Key_Delete);
-            qsizetype from = std::min(a, b);
-            qsizetype to = std::max(a, b);
+            // With nothing selected, the character before or after the caret goes.
+            qsizetype from = std::min(ia, ib);
+            qsizetype to = std::max(ia, ib);
             if (from == to && back && from > 0)
-                from -= model.charBefore(from);
-            else if (from == to && !back && to < model.text.size())
-                to += model.charAfter(to);
-            model.replace(from, to, QString());
+                --from;
+            else if (from == to && !back && to + 1 < qsizetype(spots.size()))
+                ++to;
+            modelArea.Select(spots[from].byte, spots[to].byte);
+            modelArea.Type("");
             break;
         }
         case 13: {
             // Cut a range and paste it back elsewhere: what the user moves arrives unchanged.
-            const qsizetype a = randomPos();
-            qsizetype b = randomPos();
-            if (a == b && b < model.text.size())
-                b += model.charAfter(b); // cutting nothing would leave the clipboard as it was
-            if (a == b)
+            const qsizetype ia = below(qsizetype(spots.size()));
+            qsizetype ib = below(qsizetype(spots.size()));
+            if (ia == ib && ib + 1 < qsizetype(spots.size()))
+                ++ib; // cutting nothing would leave the clipboard as it was
+            if (ia == ib)
                 continue;
+            const CaretSpot a = spots[ia];
+            const CaretSpot b = spots[ib];
+            const std::size_t from = std::min(a.byte, b.byte);
+            const std::string moved =
+                modelArea.Text().substr(from, std::max(a.byte, b.byte) - from);
             caretAt(a, b);
-            const QString moved = model.text.mid(std::min(a, b), std::abs(b - a));
             QTest::keyClick(&memo, Qt::Key_X, Qt::ControlModifier);
-            model.replace(std::min(a, b), std::max(a, b), QString());
-            const qsizetype pos = randomPos();
-            action = QString("cut %1..%2, paste at %3: %4").arg(a).arg(b).arg(pos).arg(moved);
+            modelArea.Type("");
+            spots = CaretSpotsOf(modelArea.Text());
+            const CaretSpot pos = randomSpot();
+            action = QString("cut %1..%2, paste at %3: %4")
+                         .arg(a.unit)
+                         .arg(b.unit)
+                         .arg(pos.unit)
+                         .arg(QString::fromStdString(moved));
             caretAt(pos, pos);
             QTest::keyClick(&memo, Qt::Key_V, Qt::ControlModifier);
-            model.replace(pos, pos, moved);
+            modelArea.Type(moved);
             break;
         }
         default:
             action = "ClearScenario";
             ClearScenario(text);
-            model.text.clear();
+            ClearScenario(model);
             fill();
             break;
         }
 
-        const QByteArray got = text.FullText();
-        const QByteArray want = model.bytes();
+        const std::string got = text.FullText();
+        const std::string want = model.FullText();
+        spots = CaretSpotsOf(want);
         const QString where =
             QString("seed %1, step %2, %3").arg(seed).arg(step).arg(visible(action.toUtf8()));
-        QVERIFY2(got == want, qPrintable(where + "\n got:      " + visible(got) +
-                                         "\n expected: " + visible(want)));
-        QVERIFY2(counters.GliderCounter == model.glider, qPrintable(where));
-        QVERIFY2(counters.ShuttleCounter == model.shuttle, qPrintable(where));
-        // An append drops the selection and leaves the caret at the very end.
+        QVERIFY2(got == want,
+                 qPrintable(where + "\n got:      " + visible(QByteArray::fromStdString(got)) +
+                            "\n expected: " + visible(QByteArray::fromStdString(want))));
+        QVERIFY2(counters.GliderCounter == 1 + vessels[0], qPrintable(where));
+        QVERIFY2(counters.ShuttleCounter == 1 + vessels[1], qPrintable(where));
+        // The caret stands where the model's does; after an append at the very end, with
+        // nothing selected.
+        const QTextCursor caret = memo.textCursor();
+        QVERIFY2(CaretSpotAt(spots, caret.position()).byte == modelArea.Caret(), qPrintable(where));
         if (appended) {
-            const QTextCursor caret = memo.textCursor();
             QVERIFY2(!caret.hasSelection(), qPrintable(where));
             QVERIFY2(caret.position() == memo.document()->characterCount() - 1, qPrintable(where));
         }

@@ -1,15 +1,68 @@
+// The scenario text rules on the program's own text area: MemoEdit through QtTextArea.
+#include "LineBreaks.h"
 #include "MemoEdit.h"
+#include "QtTextArea.h"
 #include "ScenarioBlocks.h"
 #include "ScenarioText.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QTest>
 
-// The window's text area at the window's size.
+#include <new>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The window's text area at the window's size, with the paste and drop entry points open.
 class Memo : public MemoEdit {
 public:
     Memo() { resize(257, 321); }
+    using MemoEdit::dropEvent;
+    using MemoEdit::insertFromMimeData;
 };
+
+// The text area and the rules over it, as the window holds them.
+struct Area {
+    Memo memo;
+    QtTextArea adapter{memo};
+    ScenarioText text{adapter};
+};
+
+// Drops text at the end of the area, as a drag from elsewhere would.
+void dropAtEnd(Memo& memo, const QMimeData& data) {
+    const QPointF below(memo.viewport()->width() - 1, memo.viewport()->height() - 1);
+    QDropEvent drop(below, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    memo.dropEvent(&drop);
+}
+
+// Data that cannot be read: memory ran out while the toolkit fetched it.
+class ExhaustingData : public QMimeData {
+public:
+    QStringList formats() const override { return {QStringLiteral("text/plain")}; }
+    bool hasFormat(const QString& mime) const override { return formats().contains(mime); }
+
+protected:
+    QVariant retrieveData(const QString&, QMetaType) const override { throw std::bad_alloc(); }
+};
+
+// Every paragraph of the document is one line of the saved text: nothing shows as a break
+// that is not one.
+void checkScreenMatchesText(const Memo& memo, const std::string& saved) {
+    QVERIFY2(!memo.document()->toRawText().contains(QChar::LineSeparator),
+             "a line separator is stored where the screen shows a break");
+    int breaks = 0;
+    for (std::size_t at = saved.find("\r\n"); at != std::string::npos;
+         at = saved.find("\r\n", at + 2))
+        ++breaks;
+    QCOMPARE(memo.document()->blockCount(), breaks + 1);
+}
+
+} // namespace
 
 class TestScenarioText : public QObject {
     Q_OBJECT
@@ -17,8 +70,14 @@ class TestScenarioText : public QObject {
 private slots:
     void appendRules_data();
     void appendRules();
-    void typedLineBreaks_data();
-    void typedLineBreaks();
+    void insertedLineBreaks_data();
+    void insertedLineBreaks();
+    void enterWithModifiers_data();
+    void enterWithModifiers();
+    void typedLineSeparator();
+    void exhaustedPasteKeepsText();
+    void textFollowsCoreBreakRule();
+    void tailIsEndOfText();
     void appendDropsSelectionAndMovesCaret();
     void appendIsNotUndoable();
     void appendScrollsToTheEnd();
@@ -62,6 +121,11 @@ void TestScenarioText::appendRules_data() {
         << QByteArray("a\xc2\xa0"
                       "b \xc3\xa9\r\n");
     QTest::newRow("blank-only open line") << "   " << QStringList{""} << QByteArray("   \r\n");
+    QTest::newRow("emoji ends the open line")
+        << QString::fromUtf8("x\U0001F600") << QStringList{"END"}
+        << QByteArray("x\xf0\x9f\x98\x80\r\nEND");
+    QTest::newRow("line separator ends the last line")
+        << QString::fromUtf8("x\u2028") << QStringList{"END"} << QByteArray("x\r\nEND\r\n");
 }
 
 void TestScenarioText::appendRules() {
@@ -69,16 +133,15 @@ void TestScenarioText::appendRules() {
     QFETCH(QStringList, lines);
     QFETCH(QByteArray, expected);
 
-    Memo memo;
-    memo.show();
-    memo.setPlainText(before);
-    ScenarioText text(memo);
+    Area area;
+    area.memo.show();
+    area.memo.setPlainText(before);
     for (const QString& line : lines)
-        text.AppendLine(line);
-    QCOMPARE(text.FullText(), expected);
+        area.text.AppendLine(line.toStdString());
+    QCOMPARE(QByteArray::fromStdString(area.text.FullText()), expected);
 }
 
-void TestScenarioText::typedLineBreaks_data() {
+void TestScenarioText::insertedLineBreaks_data() {
     QTest::addColumn<QString>("pasted");
     QTest::addColumn<QByteArray>("expected"); // after one more AppendLine("END")
 
@@ -88,23 +151,210 @@ void TestScenarioText::typedLineBreaks_data() {
     QTest::newRow("trailing lone CR") << "a\r" << QByteArray("a\r\nEND\r\n");
     QTest::newRow("trailing lone LF") << "a\n" << QByteArray("a\r\nEND\r\n");
     QTest::newRow("LF CR is two breaks") << "a\n\r" << QByteArray("a\r\n\r\nEND\r\n");
+    QTest::newRow("line separator") << QString::fromUtf8("a\u2028b") << QByteArray("a\r\nb\r\nEND");
+    QTest::newRow("paragraph separator")
+        << QString::fromUtf8("a\u2029b") << QByteArray("a\r\nb\r\nEND");
+    QTest::newRow("trailing line separator")
+        << QString::fromUtf8("a\u2028") << QByteArray("a\r\nEND\r\n");
+    QTest::newRow("CR then line separator is two breaks")
+        << QString::fromUtf8("a\r\u2028b") << QByteArray("a\r\n\r\nb\r\nEND");
+    QTest::newRow("every kind in a row") << QString::fromUtf8("1\r\n2\r3\n4\u20285\u20296")
+                                         << QByteArray("1\r\n2\r\n3\r\n4\r\n5\r\n6\r\nEND");
 }
 
-// Text pasted at the caret goes through the widget's own paste path.
-void TestScenarioText::typedLineBreaks() {
+// Text inserted at the caret by the program, pasted from the clipboard, or dropped: each break
+// is one line, on the screen and in the saved text alike.
+void TestScenarioText::insertedLineBreaks() {
     QFETCH(QString, pasted);
     QFETCH(QByteArray, expected);
 
-    Memo memo;
-    memo.show();
-    memo.insertPlainText(pasted);
-    ScenarioText text(memo);
-    text.AppendLine("END");
-    QCOMPARE(text.FullText(), expected);
+    for (const char* way : {"inserted", "pasted", "dropped"}) {
+        Area area;
+        area.memo.show();
+        area.memo.setFocus();
+        const std::string how(way);
+        if (how == "inserted") {
+            area.memo.insertPlainText(pasted);
+        } else if (how == "pasted") {
+            QGuiApplication::clipboard()->setText(pasted);
+            QTest::keyClick(&area.memo, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            QMimeData data;
+            data.setText(pasted);
+            dropAtEnd(area.memo, data);
+        }
+        area.text.AppendLine("END");
+        const std::string saved = area.text.FullText();
+        QVERIFY2(QByteArray::fromStdString(saved) == expected, way);
+        if (how != "inserted") // the program's own insertions are not the user's
+            checkScreenMatchesText(area.memo, saved);
+    }
+}
+
+void TestScenarioText::enterWithModifiers_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+
+    const std::pair<const char*, Qt::KeyboardModifiers> mods[] = {
+        {"", Qt::NoModifier},
+        {"Shift+", Qt::ShiftModifier},
+        {"Ctrl+", Qt::ControlModifier},
+        {"Alt+", Qt::AltModifier},
+        {"Meta+", Qt::MetaModifier},
+        {"Shift+Ctrl+", Qt::ShiftModifier | Qt::ControlModifier},
+        {"Shift+Alt+", Qt::ShiftModifier | Qt::AltModifier},
+        {"Shift+Meta+", Qt::ShiftModifier | Qt::MetaModifier},
+    };
+    for (const auto& [name, mod] : mods) {
+        QTest::addRow("%sReturn", name) << int(Qt::Key_Return) << int(mod.toInt());
+        QTest::addRow("%sEnter on the keypad", name)
+            << int(Qt::Key_Enter) << int((mod | Qt::KeypadModifier).toInt());
+    }
+}
+
+// Enter with any modifiers either adds nothing or one line break, and what shows as a break is
+// saved as one.
+void TestScenarioText::enterWithModifiers() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+
+    Area area;
+    area.memo.show();
+    area.memo.setFocus();
+    QTest::keyClicks(&area.memo, "ab");
+    QTest::keyClick(&area.memo, Qt::Key_Left);
+    QTest::keyClick(&area.memo, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    const std::string saved = area.text.FullText();
+    QVERIFY2(saved == "a\r\nb" || saved == "ab", saved.c_str());
+    checkScreenMatchesText(area.memo, saved);
+    // Shift with either Enter is a break, as without it.
+    if ((modifiers & ~Qt::KeypadModifier) == Qt::NoModifier ||
+        (modifiers & ~Qt::KeypadModifier) == Qt::ShiftModifier)
+        QCOMPARE(saved, std::string("a\r\nb"));
+    // A break stays an edit of the user's: undo takes it back.
+    if (saved != "ab") {
+        area.memo.undo();
+        QCOMPARE(area.text.FullText(), std::string("ab"));
+    }
+}
+
+// A key or an input method that sends a line separator as its text.
+void TestScenarioText::typedLineSeparator() {
+    Area area;
+    area.memo.show();
+    area.memo.setFocus();
+    QTest::keyClicks(&area.memo, "a");
+    QTest::sendKeyEvent(QTest::Click, &area.memo, Qt::Key_unknown, QString(QChar::LineSeparator),
+                        Qt::NoModifier);
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("b") + QChar::LineSeparator + QStringLiteral("c"));
+    QApplication::sendEvent(&area.memo, &commit);
+    const std::string saved = area.text.FullText();
+    QCOMPARE(saved, std::string("a\r\nb\r\nc"));
+    checkScreenMatchesText(area.memo, saved);
+}
+
+// Memory running out while the pasted or dropped data is read ends the paste, not the text: the
+// exception goes on to the window's failure box, and the text and its history are as before.
+void TestScenarioText::exhaustedPasteKeepsText() {
+    for (const bool drop : {false, true}) {
+        Area area;
+        area.memo.show();
+        area.memo.setFocus();
+        QTest::keyClicks(&area.memo, "typed");
+        area.text.AppendLine("END");
+        QTest::keyClicks(&area.memo, "more");
+        QTextCursor sel = area.memo.textCursor();
+        sel.setPosition(1);
+        sel.setPosition(3, QTextCursor::KeepAnchor); // a paste would replace this
+        area.memo.setTextCursor(sel);
+        const std::string before = area.text.FullText();
+
+        ExhaustingData data;
+        if (drop)
+            QVERIFY_THROWS_EXCEPTION(std::bad_alloc, dropAtEnd(area.memo, data));
+        else
+            QVERIFY_THROWS_EXCEPTION(std::bad_alloc, area.memo.insertFromMimeData(&data));
+
+        QCOMPARE(area.text.FullText(), before);
+        QCOMPARE(area.memo.textCursor().selectedText(), QStringLiteral("yp"));
+        // The area goes on working: its history and the next paste are as before.
+        area.memo.undo();
+        QCOMPARE(area.text.FullText(), std::string("typed\r\nEND"));
+        QMimeData good;
+        good.setText(QStringLiteral("x"));
+        area.memo.moveCursor(QTextCursor::End);
+        area.memo.insertFromMimeData(&good);
+        QCOMPARE(area.text.FullText(), std::string("typed\r\nENDx"));
+    }
+}
+
+// The adapter reads the document by the core's break rule, for any characters the text may hold:
+// compared with the core's own conversion on the same text.
+void TestScenarioText::textFollowsCoreBreakRule() {
+    const QString alphabet[] = {"a",
+                                "Z",
+                                " ",
+                                "\t",
+                                "\r",
+                                "\n",
+                                "\r\n",
+                                "\n\r",
+                                QString(QChar::LineSeparator),
+                                QString(QChar::ParagraphSeparator),
+                                QString::fromUtf8("\u00a0"),
+                                QString::fromUtf8("\u00e9"),
+                                QString::fromUtf8("\u07ff"),
+                                QString::fromUtf8("\u0800"),
+                                QString::fromUtf8("\u6f22"),
+                                QString::fromUtf8("\uffff"),
+                                QString::fromUtf8("\U0001F600"),
+                                QString::fromUtf8("\U0010FFFF"),
+                                QString(QChar(0xD83D)), // lone halves of a pair
+                                QString(QChar(0xDE00))};
+    std::mt19937 rng(4711);
+    for (int round = 0; round < 300; ++round) {
+        // Mostly short texts; now and then a long one that outgrows the first buffer.
+        const int pieces = round % 50 == 0 ? 40000 : int(rng() % 30);
+        QString s;
+        for (int i = 0; i < pieces; ++i)
+            s += alphabet[rng() % std::size(alphabet)];
+        Area area;
+        area.memo.setPlainText(s);
+        const QByteArray utf8 = s.toUtf8();
+        const std::string want = WithCrLfBreaks(
+            std::string_view(utf8.constData(), std::size_t(utf8.size())), Charset::Utf8);
+        const std::string got = area.text.FullText();
+        QVERIFY2(got == want, qPrintable(QString("round %1: %2")
+                                             .arg(round)
+                                             .arg(QString::fromLatin1(utf8.toPercentEncoding()))));
+    }
+}
+
+// The tail is the end of the whole text, however far back it reaches.
+void TestScenarioText::tailIsEndOfText() {
+    const QString texts[] = {"",
+                             "x",
+                             "ab\ncd",
+                             "\n\n",
+                             QString::fromUtf8("a\n\U0001F600"),
+                             QString::fromUtf8("\u00e9\n\n\u6f22b\u2028"),
+                             "abc\n"};
+    for (const QString& s : texts) {
+        Area area;
+        area.memo.setPlainText(s);
+        const std::string all = area.adapter.Text();
+        for (std::size_t count : {0u, 1u, 2u, 3u, 4u, 5u, 7u, 100u}) {
+            const std::string want = all.substr(all.size() - std::min(count, all.size()));
+            QVERIFY2(area.adapter.Tail(count) == want,
+                     qPrintable(QString("'%1', %2").arg(s).arg(count)));
+        }
+    }
 }
 
 void TestScenarioText::appendDropsSelectionAndMovesCaret() {
-    Memo memo;
+    Area area;
+    Memo& memo = area.memo;
     memo.show();
     memo.setPlainText("first\nsecond\n");
     QTextCursor sel = memo.textCursor();
@@ -112,26 +362,25 @@ void TestScenarioText::appendDropsSelectionAndMovesCaret() {
     sel.setPosition(5, QTextCursor::KeepAnchor);
     memo.setTextCursor(sel);
 
-    ScenarioText text(memo);
-    text.AppendLine("END");
+    area.text.AppendLine("END");
 
-    QCOMPARE(text.FullText(), QByteArray("first\r\nsecond\r\nEND\r\n"));
+    QCOMPARE(area.text.FullText(), std::string("first\r\nsecond\r\nEND\r\n"));
     QVERIFY(!memo.textCursor().hasSelection());
     QCOMPARE(memo.textCursor().position(), memo.document()->characterCount() - 1);
 }
 
 void TestScenarioText::appendIsNotUndoable() {
-    Memo memo;
+    Area area;
+    Memo& memo = area.memo;
     memo.show();
     memo.setFocus();
     QTest::keyClicks(&memo, "typed");
     QVERIFY(memo.document()->isUndoAvailable());
 
-    ScenarioText text(memo);
-    BeginShips(text);
+    BeginShips(area.text);
     memo.undo();
     memo.undo();
-    QCOMPARE(text.FullText(), QByteArray("typed\r\nBEGIN_SHIPS"));
+    QCOMPARE(area.text.FullText(), std::string("typed\r\nBEGIN_SHIPS"));
 
     // Typing after an append stays undoable, and undoing it leaves the append alone.
     QTest::keyClick(&memo, Qt::Key_Return);
@@ -139,49 +388,61 @@ void TestScenarioText::appendIsNotUndoable() {
     QVERIFY(memo.document()->isUndoAvailable());
     while (memo.document()->isUndoAvailable())
         memo.undo();
-    QCOMPARE(text.FullText(), QByteArray("typed\r\nBEGIN_SHIPS"));
+    QCOMPARE(area.text.FullText(), std::string("typed\r\nBEGIN_SHIPS"));
 }
 
 void TestScenarioText::appendScrollsToTheEnd() {
-    Memo memo;
+    Area area;
+    Memo& memo = area.memo;
     memo.resize(120, 60);
     memo.show();
-    ScenarioText text(memo);
     for (int i = 0; i < 200; ++i)
-        text.AppendLine(QString::number(i));
+        area.text.AppendLine(std::to_string(i));
     QVERIFY(memo.verticalScrollBar()->value() > 0);
     QVERIFY(memo.viewport()->rect().contains(memo.cursorRect()));
+
+    // The user scrolled back to the top, the caret still at the end: the view follows again,
+    // and so it does when the caret was elsewhere.
+    for (const bool caretAtEnd : {true, false}) {
+        if (!caretAtEnd)
+            memo.moveCursor(QTextCursor::Start);
+        memo.verticalScrollBar()->setValue(0);
+        QVERIFY(!memo.viewport()->rect().contains(memo.cursorRect()) || !caretAtEnd);
+        area.text.AppendLine("END");
+        QVERIFY(memo.textCursor().atEnd());
+        QVERIFY(memo.viewport()->rect().contains(memo.cursorRect()));
+    }
 }
 
 void TestScenarioText::clearEmptiesTextAndHistory() {
-    Memo memo;
+    Area area;
+    Memo& memo = area.memo;
     memo.show();
     memo.setFocus();
     QTest::keyClicks(&memo, "hand typed");
-    ScenarioText text(memo);
-    EndShips(text);
+    EndShips(area.text);
 
-    ClearScenario(text);
-    QCOMPARE(text.FullText(), QByteArray());
+    ClearScenario(area.text);
+    QCOMPARE(area.text.FullText(), std::string());
     QVERIFY(!memo.document()->isUndoAvailable());
     QCOMPARE(memo.textCursor().position(), 0);
     memo.undo();
-    QCOMPARE(text.FullText(), QByteArray());
+    QCOMPARE(area.text.FullText(), std::string());
 
-    text.AppendLine("END");
-    QCOMPARE(text.FullText(), QByteArray("END\r\n"));
+    area.text.AppendLine("END");
+    QCOMPARE(area.text.FullText(), std::string("END\r\n"));
 }
 
 void TestScenarioText::fullTextLeavesCaretAndSelection() {
-    Memo memo;
+    Area area;
+    Memo& memo = area.memo;
     memo.setPlainText("abc\ndef");
     QTextCursor sel = memo.textCursor();
     sel.setPosition(5);
     sel.setPosition(2, QTextCursor::KeepAnchor);
     memo.setTextCursor(sel);
 
-    ScenarioText text(memo);
-    QCOMPARE(text.FullText(), QByteArray("abc\r\ndef"));
+    QCOMPARE(area.text.FullText(), std::string("abc\r\ndef"));
     QCOMPARE(memo.textCursor().anchor(), 5);
     QCOMPARE(memo.textCursor().position(), 2);
     QCOMPARE(memo.toPlainText(), QString("abc\ndef"));

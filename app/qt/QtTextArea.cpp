@@ -1,48 +1,102 @@
 #include "QtTextArea.h"
 
-#include "LineBreaks.h"
-
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
-// Converts UTF-16 to UTF-8 with every break as CR LF, in slices, so that the whole text is
-// never held in UTF-8 twice.
-std::string crLfUtf8(QStringView text) {
-    std::string out;
-    out.reserve(static_cast<std::size_t>(text.size()) + 16);
-    CrLfWriter writer(out, Charset::Utf8);
-    for (qsizetype from = 0, to; from < text.size(); from = to) {
-        to = std::min(from + (qsizetype{1} << 16), text.size());
-        if (text.at(to - 1).isHighSurrogate() && to < text.size())
-            ++to; // keep a surrogate pair in one slice
-        const QByteArray bytes = text.sliced(from, to - from).toUtf8();
-        writer.Write(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+// UTF-16 to UTF-8 in one pass straight into the string, with every line break as CR LF by the
+// core's rule (CrLfWriter): CR LF, a lone CR, a lone LF, U+2028 and U+2029 are one break each.
+// A lone surrogate becomes '?', as the toolkit's own conversion makes it. `sizeHint` is the
+// expected size of the result; ASCII text with paragraph breaks comes out at exactly that.
+std::string crLfUtf8(QStringView text, std::size_t sizeHint) {
+    std::string out(sizeHint + 4, '\0');
+    std::size_t used = 0;
+    const char16_t* p = text.utf16();
+    const char16_t* const end = p + text.size();
+    while (p < end) {
+        // Room for the rest as ASCII and for one wide character.
+        const auto need = static_cast<std::size_t>(end - p) + 3;
+        if (out.size() - used < need)
+            out.resize(std::max(used + need, out.size() + out.size() / 2));
+        char* d = out.data() + used;
+        for (; p < end; ++p) {
+            const char16_t c = *p;
+            if (c >= 0x80 || c == u'\r' || c == u'\n')
+                break;
+            *d++ = static_cast<char>(c);
+        }
+        if (p < end) {
+            const char16_t c = *p++;
+            if (c == u'\r' || c == u'\n' || c == 0x2028 || c == 0x2029) {
+                *d++ = '\r';
+                *d++ = '\n';
+                if (c == u'\r' && p < end && *p == u'\n')
+                    ++p; // CR LF is one break
+            } else if (c < 0x800) {
+                *d++ = static_cast<char>(0xC0 | (c >> 6));
+                *d++ = static_cast<char>(0x80 | (c & 0x3F));
+            } else if (c < 0xD800 || c > 0xDFFF) {
+                *d++ = static_cast<char>(0xE0 | (c >> 12));
+                *d++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+                *d++ = static_cast<char>(0x80 | (c & 0x3F));
+            } else if (c < 0xDC00 && p < end && *p >= 0xDC00 && *p <= 0xDFFF) {
+                const char32_t u = 0x10000 + ((char32_t{c} - 0xD800) << 10) + (*p++ - 0xDC00);
+                *d++ = static_cast<char>(0xF0 | (u >> 18));
+                *d++ = static_cast<char>(0x80 | ((u >> 12) & 0x3F));
+                *d++ = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+                *d++ = static_cast<char>(0x80 | (u & 0x3F));
+            } else {
+                *d++ = '?';
+            }
+        }
+        used = static_cast<std::size_t>(d - out.data());
     }
+    out.resize(used);
     return out;
 }
 
 } // namespace
 
 std::string QtTextArea::Tail(std::size_t count) const {
-    // Only the last paragraph, so that the cost does not grow with the text. A character
-    // is at most four bytes, and a break before the paragraph stands for the rest.
-    const QTextDocument* doc = edit_.document();
-    const QString last = doc->lastBlock().text();
-    QString tail = last.right(static_cast<qsizetype>(std::min<std::size_t>(count, 1 << 20)));
-    if (tail.size() == last.size() && doc->blockCount() > 1)
-        tail.prepend(QChar::ParagraphSeparator);
-    const std::string bytes = crLfUtf8(tail);
+    // Only the paragraphs that the tail reaches into, so that the cost does not grow with the
+    // text. A character is at least one byte, so `count` of them are enough.
+    const qsizetype want = static_cast<qsizetype>(std::min<std::size_t>(count, 1u << 30));
+    std::vector<QString> pieces; // from the end backwards
+    qsizetype have = 0;
+    for (QTextBlock block = edit_.document()->lastBlock(); block.isValid() && have < want;) {
+        const QString text = block.text();
+        qsizetype from = std::max<qsizetype>(0, text.size() - (want - have));
+        if (from > 0 && text.at(from).isLowSurrogate())
+            --from; // not half a character
+        pieces.push_back(text.mid(from));
+        have += pieces.back().size();
+        block = block.previous();
+        if (from == 0 && block.isValid() && have < want) {
+            pieces.emplace_back(QChar::ParagraphSeparator);
+            ++have;
+        }
+    }
+    QString tail;
+    tail.reserve(have);
+    for (auto piece = pieces.rbegin(); piece != pieces.rend(); ++piece)
+        tail += *piece;
+    const std::string bytes = crLfUtf8(tail, static_cast<std::size_t>(tail.size()));
     return bytes.substr(bytes.size() - std::min(count, bytes.size()));
 }
 
 void QtTextArea::AppendAtEnd(std::string_view text) {
     QTextDocument* doc = edit_.document();
+    // A caret at the very end with nothing selected moves along with text inserted there, as
+    // after an earlier append; then only the view has to follow, which costs much less than
+    // setting the caret anew.
+    const QTextCursor caret = edit_.textCursor();
+    const bool caretFollows = !caret.hasSelection() && caret.atEnd();
     QTextCursor cursor(doc);
     cursor.movePosition(QTextCursor::End);
     // Appends are not undoable; the widget has no way to insert beside its undo stack, so
@@ -56,8 +110,12 @@ void QtTextArea::AppendAtEnd(std::string_view text) {
     cursor.endEditBlock();
     doc->setUndoRedoEnabled(undo);
 
-    // Drops any selection, puts the caret after the new text and scrolls to it.
-    edit_.setTextCursor(cursor);
+    if (caretFollows) {
+        edit_.ensureCursorVisible();
+    } else {
+        // Drops any selection, puts the caret after the new text and scrolls to it.
+        edit_.setTextCursor(cursor);
+    }
 }
 
 void QtTextArea::Clear() {
@@ -68,5 +126,9 @@ void QtTextArea::Clear() {
 std::string QtTextArea::Text() const {
     // The raw text keeps every character as it stands (toPlainText() would turn non-breaking
     // spaces into blanks), and taking it in one go is many times faster than block by block.
-    return crLfUtf8(edit_.document()->toRawText());
+    // Each paragraph break but the last adds one byte, so ASCII text fits its first buffer.
+    const QTextDocument* doc = edit_.document();
+    const QString raw = doc->toRawText();
+    return crLfUtf8(raw, static_cast<std::size_t>(raw.size()) +
+                             static_cast<std::size_t>(doc->blockCount()));
 }

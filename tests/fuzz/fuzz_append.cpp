@@ -1,19 +1,27 @@
-// The append rules on a real text area: the input bytes are read as a list of operations
-// (append a line, insert text anywhere, delete a range, clear), each checked against a model.
+// The append rules on the program's text area: the input bytes are read as a list of operations
+// (append a line, insert text anywhere, delete a range, clear), each run on the real widget
+// through its adapter and on the core's string-backed text area, whose texts and carets must
+// agree after every operation.
+#include "CaretSpots.h"
+#include "MemoEdit.h"
+#include "QtTextArea.h"
 #include "ScenarioText.h"
+#include "StringTextArea.h"
 
 #include <QApplication>
-#include <QPlainTextEdit>
+#include <QTextCursor>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace {
 
-// What the user may bring in; CR, LF and CR LF each make one line break.
-const char16_t* const pieces[] = {u"a",      u"Z",    u" ",      u"\r",     u"\n",
-                                  u"\r\n",   u"\n\r", u"\u00e9", u"\u6f22", u"\U0001F600",
-                                  u"\u00a0", u"END",  u"\t",     u"0"};
+// What the user may bring in; CR, LF, CR LF and the two separators each make one line break.
+const char* const pieces[] = {"a",    "Z",      " ",      "\r",         "\n",     "\r\n",
+                              "\n\r", "\u00e9", "\u6f22", "\U0001F600", "\u00a0", "END",
+                              "\t",   "0",      "\u2028", "\u2029"};
 constexpr std::size_t pieceCount = sizeof(pieces) / sizeof(pieces[0]);
 
 class Input {
@@ -25,11 +33,14 @@ public:
         const unsigned high = byte();
         return high * 256 + byte();
     }
-    QString text(bool breaks) {
-        QString s;
+    // A line for AppendLine holds no break; inserted text may.
+    std::string text(bool breaks) {
+        std::string s;
         for (unsigned n = byte() % 8; n > 0 && !empty(); --n) {
-            const QString piece = QString::fromUtf16(pieces[byte() % pieceCount]);
-            if (breaks || !(piece.contains(u'\r') || piece.contains(u'\n')))
+            const std::string piece = pieces[byte() % pieceCount];
+            const bool isBreak = piece.find_first_of("\r\n") != std::string::npos ||
+                                 piece == "\u2028" || piece == "\u2029";
+            if (breaks || !isBreak)
                 s += piece;
         }
         return s;
@@ -41,18 +52,11 @@ private:
     std::size_t pos_ = 0;
 };
 
-QString oneBreakEach(QString s) {
-    s.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    s.replace(u'\r', u'\n');
-    return s;
-}
-
-// A position that does not split an emoji.
-qsizetype caretPos(const QString& model, unsigned raw) {
-    qsizetype pos = static_cast<qsizetype>(raw % (model.size() + 1));
-    if (pos > 0 && pos < model.size() && model[pos].isLowSurrogate())
-        --pos;
-    return pos;
+void fail(const char* what, const std::string& got, const std::string& want) {
+    std::fprintf(stderr, "%s\ngot:      %s\nexpected: %s\n", what,
+                 QByteArray::fromStdString(got).toPercentEncoding().constData(),
+                 QByteArray::fromStdString(want).toPercentEncoding().constData());
+    std::abort();
 }
 
 } // namespace
@@ -67,55 +71,60 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    QPlainTextEdit memo;
-    ScenarioText text(memo);
-    QString model; // '\n' between lines
+    MemoEdit memo;
+    QtTextArea area(memo);
+    ScenarioText text(area);
+    StringTextArea modelArea;
+    ScenarioText model(modelArea);
 
     Input in(data, size);
     while (!in.empty()) {
+        const std::vector<CaretSpot> spots = CaretSpotsOf(modelArea.Text());
+        auto spot = [&] { return spots[in.word() % spots.size()]; };
+        auto select = [&](const CaretSpot& anchor, const CaretSpot& pos) {
+            QTextCursor c = memo.textCursor();
+            c.setPosition(static_cast<int>(anchor.unit));
+            c.setPosition(static_cast<int>(pos.unit), QTextCursor::KeepAnchor);
+            memo.setTextCursor(c);
+            modelArea.Select(anchor.byte, pos.byte);
+        };
         switch (in.byte() % 4) {
         case 0: {
-            const QString line = in.text(false);
+            const std::string line = in.text(false);
             text.AppendLine(line);
-            if (model.isEmpty() || model.endsWith(u'\n'))
-                model += line + u'\n';
-            else
-                model += u'\n' + line;
+            model.AppendLine(line);
             break;
         }
         case 1: {
-            const qsizetype pos = caretPos(model, in.word());
-            const QString typed = in.text(true);
-            QTextCursor c = memo.textCursor();
-            c.setPosition(static_cast<int>(pos));
-            memo.setTextCursor(c);
-            memo.insertPlainText(typed);
-            model.insert(pos, oneBreakEach(typed));
+            const CaretSpot pos = spot();
+            const std::string typed = in.text(true);
+            select(pos, pos);
+            memo.insertPlainText(QString::fromStdString(typed));
+            modelArea.Type(typed);
             break;
         }
         case 2: {
-            const qsizetype a = caretPos(model, in.word());
-            const qsizetype b = caretPos(model, in.word());
-            QTextCursor c = memo.textCursor();
-            c.setPosition(static_cast<int>(a));
-            c.setPosition(static_cast<int>(b), QTextCursor::KeepAnchor);
-            c.removeSelectedText();
-            model.remove(std::min(a, b), std::abs(b - a));
+            const CaretSpot a = spot();
+            const CaretSpot b = spot();
+            select(a, b);
+            memo.textCursor().removeSelectedText();
+            modelArea.Type("");
             break;
         }
         default:
             text.ClearAll();
-            model.clear();
+            model.ClearAll();
             break;
         }
-        QByteArray want = model.toUtf8();
-        want.replace("\n", "\r\n");
-        const QByteArray got = text.FullText();
-        if (got != want) {
-            std::fprintf(stderr, "got:      %s\nexpected: %s\n",
-                         got.toPercentEncoding().constData(), want.toPercentEncoding().constData());
-            std::abort();
-        }
+        const std::string want = model.FullText();
+        const std::string got = text.FullText();
+        if (got != want)
+            fail("text differs", got, want);
+        const long long caret = memo.textCursor().position();
+        if (CaretSpotAt(CaretSpotsOf(want), caret).byte != modelArea.Caret())
+            fail(("caret differs at " + std::to_string(caret)).c_str(), got, want);
+        if (area.Tail(2) != modelArea.Tail(2))
+            fail("tail differs", area.Tail(2), modelArea.Tail(2));
     }
     return 0;
 }
