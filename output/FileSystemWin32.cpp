@@ -137,6 +137,14 @@ Handle CreateTemporary(const std::string& path, std::string& tempPath) {
     return Handle();
 }
 
+// Wine's ReplaceFileA refuses a relative path (ERROR_DIRECTORY) where Windows takes it, so it
+// gets the full path, unless that would be too long for the ANSI calls.
+std::string FullPath(const std::string& path) {
+    char full[MAX_PATH];
+    const DWORD length = GetFullPathNameA(path.c_str(), MAX_PATH, full, nullptr);
+    return length > 0 && length < MAX_PATH ? std::string(full, length) : path;
+}
+
 void RemoveTemporary(Handle& temp, const std::string& tempPath) {
     temp.Close();
     DeleteFileA(tempPath.c_str());
@@ -215,7 +223,8 @@ public:
         // ends only now, with the complete text on disk beside it. Whoever takes the file in
         // the moment between makes the replace fail, and the earlier file stays as it was.
         target_.Close();
-        if (ReplaceFileA(path_.c_str(), tempPath_.c_str(), nullptr, 0, nullptr, nullptr)) {
+        if (ReplaceFileA(FullPath(path_).c_str(), FullPath(tempPath_).c_str(), nullptr, 0, nullptr,
+                         nullptr)) {
             tempGone_ = true;
             return true;
         }

@@ -129,9 +129,13 @@ TEST_F(Win32Save, NewNameAppearsWithTheWholeTextAndNothingBeside) {
             SCOPED_TRACE(typed);
             const std::string folder = c.folder.empty() ? dir_ : At(c.folder);
             RemoveTree(folder + "\\" + c.name);
+            const std::vector<std::string> before = Entries(folder);
             std::unique_ptr<SaveTarget> target = PlatformFileSystem().Create(typed);
             ASSERT_TRUE(target);
-            EXPECT_FALSE(ReadBytes(folder + "\\" + c.name)) << "name visible before the text";
+            // Until the text is complete, only a temporary beside it shows, not the name.
+            const std::vector<std::string> during = Entries(folder);
+            EXPECT_EQ(std::count(during.begin(), during.end(), c.name), 0);
+            EXPECT_EQ(during.size(), before.size() + 1);
             ASSERT_TRUE(target->Commit(RawText()));
             target.reset();
             EXPECT_EQ(ReadBytes(folder + "\\" + c.name), RawText());
