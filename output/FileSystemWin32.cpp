@@ -1,0 +1,332 @@
+// Saving on Windows: the ANSI calls, the path exactly as typed, the bytes unconverted.
+//
+// Ways a save goes, decided when the target is opened:
+// - a new name: the text goes to a temporary beside it, flushed, then moved to the name, so
+//   the name appears only with the complete text;
+// - an existing file: locked (share mode 0) while the text goes to a temporary beside it,
+//   flushed, then ReplaceFileA, which keeps the file's attributes and security;
+// - a file with other hard links, a file we may not rename over (no delete right), or a
+//   folder where no temporary can be made: written in place, its earlier content kept in
+//   memory and put back if the write fails;
+// - a device (NUL, CON, COM1...): written in place, never renamed over.
+#include "FileSystem.h"
+
+#include <windows.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace {
+
+// The file is asked for with normal attributes; Windows refuses such files then, but Wine run
+// as root opens them anyway, so the attributes are checked here as well.
+constexpr DWORD kRefusedAttributes =
+    FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+
+class Handle {
+public:
+    Handle() = default;
+    explicit Handle(HANDLE h) : h_(h) {}
+    Handle(Handle&& other) noexcept : h_(std::exchange(other.h_, INVALID_HANDLE_VALUE)) {}
+    Handle& operator=(Handle&& other) noexcept {
+        if (this != &other) {
+            Close();
+            h_ = std::exchange(other.h_, INVALID_HANDLE_VALUE);
+        }
+        return *this;
+    }
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+    ~Handle() { Close(); }
+
+    HANDLE get() const { return h_; }
+    explicit operator bool() const { return h_ != INVALID_HANDLE_VALUE; }
+    void Close() {
+        if (h_ != INVALID_HANDLE_VALUE)
+            CloseHandle(h_);
+        h_ = INVALID_HANDLE_VALUE;
+    }
+
+private:
+    HANDLE h_ = INVALID_HANDLE_VALUE;
+};
+
+// Opens with no sharing at all: while the save runs, no other program reads, writes or
+// deletes the file. `error` gets the system's reason on failure.
+Handle OpenUnshared(const std::string& path, DWORD access, DWORD disposition, DWORD& error) {
+    HANDLE h =
+        CreateFileA(path.c_str(), access, 0, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+    error = h == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS;
+    return Handle(h);
+}
+
+bool SeekToStart(HANDLE h) {
+    LARGE_INTEGER zero{};
+    return SetFilePointerEx(h, zero, nullptr, FILE_BEGIN) != 0;
+}
+
+// WriteFile counts in DWORD; a text beyond that goes in pieces.
+bool WriteAll(HANDLE h, std::string_view bytes) {
+    constexpr size_t kPiece = 1u << 30;
+    while (!bytes.empty()) {
+        const DWORD asked = static_cast<DWORD>(bytes.size() < kPiece ? bytes.size() : kPiece);
+        DWORD written = 0;
+        if (!WriteFile(h, bytes.data(), asked, &written, nullptr) || written == 0)
+            return false;
+        bytes.remove_prefix(written);
+    }
+    return true;
+}
+
+bool ReadAll(HANDLE h, std::string& bytes) {
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(h, &size) || size.QuadPart < 0 ||
+        static_cast<uint64_t>(size.QuadPart) > bytes.max_size())
+        return false;
+    bytes.resize(static_cast<size_t>(size.QuadPart));
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const size_t left = bytes.size() - done;
+        const DWORD asked = static_cast<DWORD>(left < (1u << 30) ? left : (1u << 30));
+        DWORD got = 0;
+        if (!ReadFile(h, &bytes[done], asked, &got, nullptr) || got == 0)
+            return false;
+        done += got;
+    }
+    return true;
+}
+
+// The folder part of `path` with its separator: `\` and `/` both separate, and in "C:name"
+// the drive is the folder. Walks by characters, because in a double-byte code page a trail
+// byte may equal `\`.
+std::string FolderOf(const std::string& path) {
+    size_t end = 0;
+    for (size_t i = 0; i < path.size(); ++i) {
+        const char c = path[i];
+        if (IsDBCSLeadByte(static_cast<BYTE>(c)) && i + 1 < path.size()) {
+            ++i;
+            continue;
+        }
+        if (c == '\\' || c == '/' || (c == ':' && i == 1))
+            end = i + 1;
+    }
+    return path.substr(0, end);
+}
+
+// A new temporary in the folder of `path`, locked like the target. A short name of its own,
+// so that it fits wherever a name of a few characters fits; Empty when the folder refuses.
+Handle CreateTemporary(const std::string& path, std::string& tempPath) {
+    const std::string folder = FolderOf(path);
+    static uint32_t counter = 0;
+    uint32_t seed = GetCurrentProcessId() * 2654435761u ^ static_cast<uint32_t>(GetTickCount64());
+    for (int attempt = 0; attempt < 64; ++attempt) {
+        char name[16];
+        std::snprintf(name, sizeof name, "~sc%08lx.tmp",
+                      static_cast<unsigned long>(seed + ++counter * 7919u));
+        tempPath = folder + name;
+        DWORD error = ERROR_SUCCESS;
+        Handle temp =
+            OpenUnshared(tempPath, GENERIC_READ | GENERIC_WRITE | DELETE, CREATE_NEW, error);
+        if (temp || (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS))
+            return temp;
+    }
+    return Handle();
+}
+
+// Wine's ReplaceFileA refuses a relative path (ERROR_DIRECTORY) where Windows takes it, so it
+// gets the full path, unless that would be too long for the ANSI calls.
+std::string FullPath(const std::string& path) {
+    char full[MAX_PATH];
+    const DWORD length = GetFullPathNameA(path.c_str(), MAX_PATH, full, nullptr);
+    return length > 0 && length < MAX_PATH ? std::string(full, length) : path;
+}
+
+void RemoveTemporary(Handle& temp, const std::string& tempPath) {
+    temp.Close();
+    DeleteFileA(tempPath.c_str());
+}
+
+// Writes through the handle over the file's content. For a disk file, the earlier content
+// goes back if the write fails; a file created here is removed instead.
+class InPlaceTarget : public SaveTarget {
+public:
+    enum class Kind { Device, Existing, CreatedHere };
+    InPlaceTarget(Handle file, Kind kind, std::string path, std::string earlier = {})
+        : file_(std::move(file)), kind_(kind), path_(std::move(path)),
+          earlier_(std::move(earlier)) {}
+    ~InPlaceTarget() override {
+        if (kind_ == Kind::CreatedHere && !committed_)
+            RemoveTemporary(file_, path_);
+    }
+
+    bool Commit(std::string_view text) override {
+        if (kind_ == Kind::Device)
+            return committed_ = WriteAll(file_.get(), text);
+        committed_ = SeekToStart(file_.get()) && WriteAll(file_.get(), text) &&
+                     SetEndOfFile(file_.get()) && FlushFileBuffers(file_.get());
+        if (!committed_ && kind_ == Kind::Existing) {
+            // What the failed write left goes; the earlier content fitted before, so it fits.
+            if (SeekToStart(file_.get()) && WriteAll(file_.get(), earlier_))
+                SetEndOfFile(file_.get());
+            FlushFileBuffers(file_.get());
+        }
+        return committed_;
+    }
+
+private:
+    Handle file_;
+    Kind kind_;
+    std::string path_;
+    std::string earlier_;
+    bool committed_ = false;
+};
+
+std::unique_ptr<SaveTarget> InPlaceOverExisting(Handle file, const std::string& path) {
+    std::string earlier;
+    if (!ReadAll(file.get(), earlier))
+        return nullptr;
+    return std::make_unique<InPlaceTarget>(std::move(file), InPlaceTarget::Kind::Existing, path,
+                                           std::move(earlier));
+}
+
+// Opens `path` again for the in-place write when a replace was refused at the last moment.
+std::unique_ptr<SaveTarget> ReopenInPlace(const std::string& path) {
+    DWORD error = ERROR_SUCCESS;
+    Handle file = OpenUnshared(path, GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING, error);
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!file || GetFileType(file.get()) != FILE_TYPE_DISK ||
+        !GetFileInformationByHandle(file.get(), &info) ||
+        (info.dwFileAttributes & kRefusedAttributes))
+        return nullptr;
+    return InPlaceOverExisting(std::move(file), path);
+}
+
+class ReplacingTarget : public SaveTarget {
+public:
+    ReplacingTarget(Handle target, std::string path, Handle temp, std::string tempPath)
+        : target_(std::move(target)), path_(std::move(path)), temp_(std::move(temp)),
+          tempPath_(std::move(tempPath)) {}
+    ~ReplacingTarget() override {
+        if (!tempGone_)
+            RemoveTemporary(temp_, tempPath_);
+    }
+
+    bool Commit(std::string_view text) override {
+        if (!WriteAll(temp_.get(), text) || !FlushFileBuffers(temp_.get()))
+            return false;
+        temp_.Close();
+        // ReplaceFileA must open the target itself, and our lock shares nothing, so the lock
+        // ends only now, with the complete text on disk beside it. Whoever takes the file in
+        // the moment between makes the replace fail, and the earlier file stays as it was.
+        target_.Close();
+        if (ReplaceFileA(FullPath(path_).c_str(), FullPath(tempPath_).c_str(), nullptr, 0, nullptr,
+                         nullptr)) {
+            tempGone_ = true;
+            return true;
+        }
+        if (GetFileAttributesA(path_.c_str()) == INVALID_FILE_ATTRIBUTES &&
+            GetLastError() == ERROR_FILE_NOT_FOUND) {
+            // The replace removed the earlier file but could not move the new one to its name
+            // (ERROR_UNABLE_TO_MOVE_REPLACEMENT). The temporary is now the only copy there is:
+            // it goes to the name, or stays where it is if even that fails.
+            tempGone_ = true;
+            return MoveFileExA(tempPath_.c_str(), path_.c_str(), MOVEFILE_WRITE_THROUGH);
+        }
+        // The earlier file stands; the replace was refused, so write in place as for a file
+        // that cannot be renamed over.
+        RemoveTemporary(temp_, tempPath_);
+        tempGone_ = true;
+        std::unique_ptr<SaveTarget> inPlace = ReopenInPlace(path_);
+        return inPlace && inPlace->Commit(text);
+    }
+
+private:
+    Handle target_;
+    std::string path_;
+    Handle temp_;
+    std::string tempPath_;
+    bool tempGone_ = false;
+};
+
+class NewNameTarget : public SaveTarget {
+public:
+    NewNameTarget(std::string path, Handle temp, std::string tempPath)
+        : path_(std::move(path)), temp_(std::move(temp)), tempPath_(std::move(tempPath)) {}
+    ~NewNameTarget() override {
+        if (!moved_)
+            RemoveTemporary(temp_, tempPath_);
+    }
+
+    bool Commit(std::string_view text) override {
+        if (!WriteAll(temp_.get(), text) || !FlushFileBuffers(temp_.get()))
+            return false;
+        temp_.Close();
+        // Not over a file that appeared meanwhile: it was never checked, and its writer's
+        // text stays complete.
+        moved_ = MoveFileExA(tempPath_.c_str(), path_.c_str(), MOVEFILE_WRITE_THROUGH);
+        return moved_;
+    }
+
+private:
+    std::string path_;
+    Handle temp_;
+    std::string tempPath_;
+    bool moved_ = false;
+};
+
+std::unique_ptr<SaveTarget> CreateNew(const std::string& path) {
+    std::string tempPath;
+    Handle temp = CreateTemporary(path, tempPath);
+    if (temp)
+        return std::make_unique<NewNameTarget>(path, std::move(temp), std::move(tempPath));
+    // No temporary fits beside it: make the file itself, and remove it if the write fails.
+    DWORD error = ERROR_SUCCESS;
+    Handle file = OpenUnshared(path, GENERIC_READ | GENERIC_WRITE, CREATE_NEW, error);
+    if (!file)
+        return nullptr;
+    return std::make_unique<InPlaceTarget>(std::move(file), InPlaceTarget::Kind::CreatedHere, path);
+}
+
+class Win32FileSystem : public FileSystem {
+public:
+    std::unique_ptr<SaveTarget> Create(const std::string& path) override {
+        DWORD error = ERROR_SUCCESS;
+        // The right to delete is the right to be replaced; without it, write in place.
+        bool mayReplace = true;
+        Handle target =
+            OpenUnshared(path, GENERIC_READ | GENERIC_WRITE | DELETE, OPEN_EXISTING, error);
+        if (!target && error == ERROR_ACCESS_DENIED) {
+            mayReplace = false;
+            target = OpenUnshared(path, GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING, error);
+        }
+        if (!target)
+            return error == ERROR_FILE_NOT_FOUND ? CreateNew(path) : nullptr;
+
+        if (GetFileType(target.get()) != FILE_TYPE_DISK)
+            return std::make_unique<InPlaceTarget>(std::move(target), InPlaceTarget::Kind::Device,
+                                                   path);
+        BY_HANDLE_FILE_INFORMATION info{};
+        if (!GetFileInformationByHandle(target.get(), &info) ||
+            (info.dwFileAttributes & kRefusedAttributes))
+            return nullptr;
+        if (mayReplace && info.nNumberOfLinks == 1) {
+            std::string tempPath;
+            Handle temp = CreateTemporary(path, tempPath);
+            if (temp)
+                return std::make_unique<ReplacingTarget>(std::move(target), path, std::move(temp),
+                                                         std::move(tempPath));
+        }
+        return InPlaceOverExisting(std::move(target), path);
+    }
+};
+
+} // namespace
+
+FileSystem& PlatformFileSystem() {
+    static Win32FileSystem files;
+    return files;
+}

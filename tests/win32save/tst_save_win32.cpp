@@ -1,0 +1,377 @@
+// Saving on Windows through the file seam, on real files in a scratch folder of the test's own.
+// Run under Wine; where Wine differs from Windows, the case says what it does about it.
+#include "FileSystem.h"
+#include "SaveScenario.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::optional<std::string> ReadBytes(const std::string& path) {
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return std::nullopt;
+    std::string bytes;
+    char buffer[65536];
+    DWORD got = 0;
+    while (ReadFile(h, buffer, sizeof buffer, &got, nullptr) && got > 0)
+        bytes.append(buffer, got);
+    CloseHandle(h);
+    return bytes;
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE) << path;
+    DWORD written = 0;
+    const BOOL ok = WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(h);
+    ASSERT_TRUE(ok && written == bytes.size()) << path;
+}
+
+// Names in `folder`, sorted, without "." and "..".
+std::vector<std::string> Entries(const std::string& folder) {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA found;
+    HANDLE h = FindFirstFileA((folder + "\\*").c_str(), &found);
+    if (h == INVALID_HANDLE_VALUE)
+        return names;
+    do {
+        const std::string name = found.cFileName;
+        if (name != "." && name != "..")
+            names.push_back(name);
+    } while (FindNextFileA(h, &found));
+    FindClose(h);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+void RemoveTree(const std::string& path) {
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return;
+    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+        for (const std::string& name : Entries(path))
+            RemoveTree(path + "\\" + name);
+        RemoveDirectoryA(path.c_str());
+    } else {
+        DeleteFileA(path.c_str());
+    }
+}
+
+enum class Outcome { Saved, CreateRefused, CommitFailed };
+
+Outcome Save(const std::string& path, const std::string& text) {
+    std::unique_ptr<SaveTarget> target = PlatformFileSystem().Create(path);
+    if (!target)
+        return Outcome::CreateRefused;
+    return target->Commit(text) ? Outcome::Saved : Outcome::CommitFailed;
+}
+
+// Every byte value, CR LF and lone CR and LF: nothing is converted on the way.
+std::string RawText() {
+    std::string text = "BEGIN_DESC\r\nline\rlone\nend";
+    for (int byte = 0; byte < 256; ++byte)
+        text += static_cast<char>(byte);
+    return text + "\r\n";
+}
+
+class Win32Save : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char buffer[MAX_PATH];
+        ASSERT_NE(GetCurrentDirectoryA(MAX_PATH, buffer), 0u);
+        earlierFolder_ = buffer;
+        ASSERT_NE(GetTempPathA(MAX_PATH, buffer), 0u);
+        static int count = 0;
+        dir_ = std::string(buffer) + "sc-save-" + std::to_string(GetCurrentProcessId()) + "-" +
+               std::to_string(++count);
+        ASSERT_TRUE(CreateDirectoryA(dir_.c_str(), nullptr)) << dir_;
+        // Relative paths resolve against the scratch folder.
+        ASSERT_TRUE(SetCurrentDirectoryA(dir_.c_str()));
+    }
+    void TearDown() override {
+        SetCurrentDirectoryA(earlierFolder_.c_str());
+        RemoveTree(dir_);
+    }
+    std::string At(const std::string& name) const { return dir_ + "\\" + name; }
+
+    std::string dir_;
+    std::string earlierFolder_;
+};
+
+TEST_F(Win32Save, NewNameAppearsWithTheWholeTextAndNothingBeside) {
+    struct Case {
+        std::string typed; // the path as the save builds it
+        std::string folder;
+        std::string name;
+    };
+    ASSERT_TRUE(CreateDirectoryA(At("sub").c_str(), nullptr));
+    const std::vector<Case> cases = {
+        {"plain.scn", "", "plain.scn"},
+        {"sub/slash.scn", "sub", "slash.scn"},
+        {"sub\\backslash.scn", "sub", "backslash.scn"},
+        {".\\sub/mixed.scn", "sub", "mixed.scn"},
+        {"enter_filename....scn", "", "enter_filename....scn"},
+    };
+    for (const Case& c : cases) {
+        for (const std::string& typed : {c.typed, At(c.typed)}) {
+            SCOPED_TRACE(typed);
+            const std::string folder = c.folder.empty() ? dir_ : At(c.folder);
+            RemoveTree(folder + "\\" + c.name);
+            const std::vector<std::string> before = Entries(folder);
+            std::unique_ptr<SaveTarget> target = PlatformFileSystem().Create(typed);
+            ASSERT_TRUE(target);
+            // Until the text is complete, only a temporary beside it shows, not the name.
+            const std::vector<std::string> during = Entries(folder);
+            EXPECT_EQ(std::count(during.begin(), during.end(), c.name), 0);
+            EXPECT_EQ(during.size(), before.size() + 1);
+            ASSERT_TRUE(target->Commit(RawText()));
+            target.reset();
+            EXPECT_EQ(ReadBytes(folder + "\\" + c.name), RawText());
+        }
+    }
+    EXPECT_EQ(Entries(dir_),
+              (std::vector<std::string>{"enter_filename....scn", "plain.scn", "sub"}));
+    EXPECT_EQ(Entries(At("sub")),
+              (std::vector<std::string>{"backslash.scn", "mixed.scn", "slash.scn"}));
+}
+
+TEST_F(Win32Save, OverwriteAndEmptyTextLeaveExactlyTheNewText) {
+    struct Case {
+        std::optional<std::string> earlier;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {std::nullopt, ""},
+        {"an earlier and much longer text\r\n", "short\r\n"},
+        {"x", RawText()},
+        {"earlier\r\n", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.earlier.value_or("(new)") + " <- " + std::to_string(c.text.size()));
+        RemoveTree(At("target.scn"));
+        if (c.earlier)
+            WriteBytes(At("target.scn"), *c.earlier);
+        EXPECT_EQ(Save("target.scn", c.text), Outcome::Saved);
+        EXPECT_EQ(ReadBytes(At("target.scn")), c.text);
+        EXPECT_EQ(Entries(dir_), std::vector<std::string>{"target.scn"});
+    }
+}
+
+TEST_F(Win32Save, TargetIsLockedWhileTheSaveRuns) {
+    WriteBytes(At("locked.scn"), "earlier");
+    std::unique_ptr<SaveTarget> target = PlatformFileSystem().Create("locked.scn");
+    ASSERT_TRUE(target);
+    const DWORD shareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    HANDLE other = CreateFileA(At("locked.scn").c_str(), GENERIC_READ, shareAll, nullptr,
+                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    EXPECT_EQ(other, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+    if (other != INVALID_HANDLE_VALUE)
+        CloseHandle(other);
+    EXPECT_FALSE(DeleteFileA(At("locked.scn").c_str()));
+    ASSERT_TRUE(target->Commit("new"));
+    target.reset();
+    EXPECT_EQ(ReadBytes(At("locked.scn")), "new");
+    EXPECT_EQ(Entries(dir_), std::vector<std::string>{"locked.scn"});
+}
+
+TEST_F(Win32Save, DroppedWithoutCommitLeavesEverythingAsItWas) {
+    WriteBytes(At("kept.scn"), "earlier");
+    PlatformFileSystem().Create("kept.scn").reset();
+    PlatformFileSystem().Create("never.scn").reset();
+    EXPECT_EQ(ReadBytes(At("kept.scn")), "earlier");
+    EXPECT_EQ(Entries(dir_), std::vector<std::string>{"kept.scn"});
+}
+
+// Windows refuses these files to a create with normal attributes; Wine run as root would
+// overwrite them, so this checks the save's own refusal and holds on Windows as it is.
+TEST_F(Win32Save, ReadOnlyHiddenSystemFilesAreRefusedAndUntouched) {
+    const std::vector<std::pair<DWORD, const char*>> cases = {
+        {FILE_ATTRIBUTE_READONLY, "read-only"},
+        {FILE_ATTRIBUTE_HIDDEN, "hidden"},
+        {FILE_ATTRIBUTE_SYSTEM, "system"},
+        {FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN, "read-only hidden"},
+    };
+    for (const auto& [attribute, label] : cases) {
+        SCOPED_TRACE(label);
+        RemoveTree(At("guarded.scn"));
+        WriteBytes(At("guarded.scn"), "earlier\r\n");
+        ASSERT_TRUE(SetFileAttributesA(At("guarded.scn").c_str(), attribute));
+        const DWORD before = GetFileAttributesA(At("guarded.scn").c_str());
+        if ((before & attribute) != attribute) {
+            // Wine keeps hidden and system only where the file system takes extended
+            // attributes; without them there is nothing to test.
+            ADD_FAILURE() << "this file system does not keep the attribute: " << before;
+            continue;
+        }
+        EXPECT_EQ(Save("guarded.scn", "new"), Outcome::CreateRefused);
+        EXPECT_EQ(ReadBytes(At("guarded.scn")), "earlier\r\n");
+        EXPECT_EQ(GetFileAttributesA(At("guarded.scn").c_str()), before);
+        EXPECT_EQ(Entries(dir_), std::vector<std::string>{"guarded.scn"});
+    }
+}
+
+TEST_F(Win32Save, FileHeldOpenByAnotherHandleIsRefusedAndUntouched) {
+    WriteBytes(At("held.scn"), "earlier");
+    // No sharing at all, and a holder that shares everything: either way our lock fails.
+    for (const DWORD share : {0ul, static_cast<unsigned long>(FILE_SHARE_READ | FILE_SHARE_WRITE |
+                                                              FILE_SHARE_DELETE)}) {
+        SCOPED_TRACE(share);
+        HANDLE holder = CreateFileA(At("held.scn").c_str(), GENERIC_READ, share, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+        EXPECT_EQ(Save("held.scn", "new"), Outcome::CreateRefused);
+        CloseHandle(holder);
+        EXPECT_EQ(ReadBytes(At("held.scn")), "earlier");
+        EXPECT_EQ(Entries(dir_), std::vector<std::string>{"held.scn"});
+    }
+}
+
+TEST_F(Win32Save, MissingFolderOrAFolderNameIsRefusedAndNothingIsMade) {
+    ASSERT_TRUE(CreateDirectoryA(At("folder.scn").c_str(), nullptr));
+    for (const std::string path : {"missing/x.scn", "missing\\x.scn", "folder.scn",
+                                   "folder.scn\\missing\\x.scn", "bad?name.scn"}) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(Save(path, "new"), Outcome::CreateRefused);
+        EXPECT_EQ(Entries(dir_), std::vector<std::string>{"folder.scn"});
+        EXPECT_TRUE(Entries(At("folder.scn")).empty());
+    }
+}
+
+TEST_F(Win32Save, DeviceNameIsWrittenInPlaceNeverRenamedOver) {
+    HANDLE probe = CreateFileA("NUL.scn", GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+    const DWORD type = probe == INVALID_HANDLE_VALUE ? FILE_TYPE_UNKNOWN : GetFileType(probe);
+    if (probe != INVALID_HANDLE_VALUE)
+        CloseHandle(probe);
+    if (type != FILE_TYPE_CHAR)
+        GTEST_SKIP() << "this Windows does not take NUL with an extension for the device";
+    for (const std::string& text : {std::string(), RawText()}) {
+        EXPECT_EQ(Save("NUL.scn", text), Outcome::Saved);
+        EXPECT_TRUE(Entries(dir_).empty());
+    }
+}
+
+TEST_F(Win32Save, HardLinkedFileIsWrittenInPlaceForEveryLink) {
+    WriteBytes(At("a.scn"), "an earlier text, longer than the new one\r\n");
+    ASSERT_TRUE(CreateHardLinkA(At("b.scn").c_str(), At("a.scn").c_str(), nullptr));
+    for (const std::string& text : {std::string("new\r\n"), RawText(), std::string()}) {
+        EXPECT_EQ(Save("a.scn", text), Outcome::Saved);
+        EXPECT_EQ(ReadBytes(At("a.scn")), text);
+        EXPECT_EQ(ReadBytes(At("b.scn")), text);
+        EXPECT_EQ(Entries(dir_), (std::vector<std::string>{"a.scn", "b.scn"}));
+    }
+}
+
+TEST_F(Win32Save, CommandReportsTheCreateFailureWithThePathAsBuilt) {
+    WriteBytes(At("ro.scn"), "earlier");
+    ASSERT_TRUE(SetFileAttributesA(At("ro.scn").c_str(), FILE_ATTRIBUTE_READONLY));
+    bool fetched = false;
+    const auto text = [&fetched] {
+        fetched = true;
+        return std::string("new");
+    };
+    for (const std::string typed : {"ro", "missing/x"}) {
+        try {
+            SaveScenario(typed, text);
+            ADD_FAILURE() << typed << " saved";
+        } catch (const CommandError& e) {
+            EXPECT_EQ(e.message(), "Cannot create file " + typed + ".scn");
+        }
+    }
+    EXPECT_FALSE(fetched);
+    EXPECT_EQ(ReadBytes(At("ro.scn")), "earlier");
+    SaveScenario("fine", text);
+    EXPECT_EQ(ReadBytes(At("fine.scn")), "new");
+}
+
+// The cases below need a small drive: full_disk.sh mounts a tmpfs as Q: and names it in
+// SC_SMALL_DRIVE.
+class Win32SaveFullDisk : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* drive = std::getenv("SC_SMALL_DRIVE");
+        if (!drive || !*drive)
+            GTEST_SKIP() << "no small drive; full_disk.sh runs these cases";
+        root_ = drive;
+        RemoveTree(root_ + "filler");
+        RemoveTree(root_ + "a.scn");
+        RemoveTree(root_ + "b.scn");
+        RemoveTree(root_ + "new.scn");
+    }
+    void TearDown() override {
+        if (!root_.empty()) {
+            RemoveTree(root_ + "filler");
+            RemoveTree(root_ + "a.scn");
+            RemoveTree(root_ + "b.scn");
+        }
+    }
+    // Fills the drive, leaving less than a page free.
+    void Fill() {
+        HANDLE h = CreateFileA((root_ + "filler").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(h, INVALID_HANDLE_VALUE);
+        const std::string block(512, 'f');
+        DWORD written = 0;
+        while (WriteFile(h, block.data(), static_cast<DWORD>(block.size()), &written, nullptr) &&
+               written == block.size()) {
+        }
+        CloseHandle(h);
+    }
+    // Bigger than the whole drive.
+    static std::string BigText() { return std::string(512 * 1024, 'n'); }
+
+    std::string root_;
+};
+
+TEST_F(Win32SaveFullDisk, OverwriteFailsWithTheEarlierFileIntact) {
+    const std::string earlier = "earlier text\r\n";
+    WriteBytes(root_ + "a.scn", earlier);
+    Fill();
+    EXPECT_EQ(Save(root_ + "a.scn", BigText()), Outcome::CommitFailed);
+    EXPECT_EQ(ReadBytes(root_ + "a.scn"), earlier);
+    EXPECT_EQ(Entries(root_.substr(0, 2)), (std::vector<std::string>{"a.scn", "filler"}));
+}
+
+TEST_F(Win32SaveFullDisk, NewNameFailsAndNothingIsLeft) {
+    Fill();
+    EXPECT_EQ(Save(root_ + "new.scn", BigText()), Outcome::CommitFailed);
+    EXPECT_EQ(Entries(root_.substr(0, 2)), std::vector<std::string>{"filler"});
+}
+
+TEST_F(Win32SaveFullDisk, HardLinkedFileGetsItsEarlierContentBack) {
+    const std::string earlier = "earlier text\r\n";
+    WriteBytes(root_ + "a.scn", earlier);
+    ASSERT_TRUE(CreateHardLinkA((root_ + "b.scn").c_str(), (root_ + "a.scn").c_str(), nullptr));
+    Fill();
+    EXPECT_EQ(Save(root_ + "a.scn", BigText()), Outcome::CommitFailed);
+    EXPECT_EQ(ReadBytes(root_ + "a.scn"), earlier);
+    EXPECT_EQ(ReadBytes(root_ + "b.scn"), earlier);
+    EXPECT_EQ(Entries(root_.substr(0, 2)), (std::vector<std::string>{"a.scn", "b.scn", "filler"}));
+}
+
+TEST_F(Win32SaveFullDisk, CommandReportsTheWriteFailure) {
+    WriteBytes(root_ + "a.scn", "earlier");
+    Fill();
+    try {
+        SaveScenario(root_ + "a", [] { return BigText(); });
+        ADD_FAILURE() << "saved on a full disk";
+    } catch (const CommandError& e) {
+        EXPECT_EQ(e.message(), "Stream write error");
+    }
+    EXPECT_EQ(ReadBytes(root_ + "a.scn"), "earlier");
+}
+
+} // namespace
