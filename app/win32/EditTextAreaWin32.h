@@ -1,0 +1,20 @@
+#pragma once
+
+#include "TextArea.h"
+
+#include <windows.h>
+
+// The scenario text over a multi-line EDIT control, in the system's ANSI code page. The
+// control's text is the only copy.
+class EditTextArea : public TextArea {
+public:
+    explicit EditTextArea(HWND edit) : edit_(edit) {}
+
+    std::string Tail(std::size_t count) const override;
+    void AppendAtEnd(std::string_view text) override;
+    void Clear() override;
+    std::string Text() const override;
+
+private:
+    HWND edit_;
+};

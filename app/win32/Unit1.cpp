@@ -1,0 +1,700 @@
+#include "Unit1.h"
+
+#include "ControlTable.h"
+#include "EditTextAreaWin32.h"
+#include "FailureText.h"
+#include "FormRules.h"
+#include "LineBreaks.h"
+#include "PadRules.h"
+#include "SaveScenario.h"
+#include "ScenarioBlocks.h"
+#include "ScenarioText.h"
+#include "Title.h"
+
+#include <commctrl.h>
+
+#include <stdexcept>
+#include <utility>
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+const char* const FormClassName = "TForm1";
+const char* const SubclassProperty = "ScenarioComposer.Subclass";
+const char* const FontFace = "MS Sans Serif";
+constexpr int FirstControlId = 100; // clear of IDOK and IDCANCEL
+constexpr int DroppedListRows = 8;
+
+std::string WindowText(HWND hwnd) {
+    const int length = GetWindowTextLengthA(hwnd);
+    std::string text(static_cast<std::size_t>(length) + 1, '\0');
+    const int copied = GetWindowTextA(hwnd, text.data(), length + 1);
+    text.resize(static_cast<std::size_t>(copied > 0 ? copied : 0));
+    return text;
+}
+
+std::string DecimalSeparator() {
+    char separator[8] = {};
+    if (GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, separator, sizeof separator) <= 0)
+        return ".";
+    return separator;
+}
+
+// The density of the window, or of the system before the window exists. Looked up at run
+// time: the per-window calls are missing before Windows 10.
+int DpiOf(HWND hwnd) {
+    using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
+    HMODULE user32 = GetModuleHandleA("user32.dll");
+    auto forWindow = reinterpret_cast<GetDpiForWindowFn>(
+        reinterpret_cast<void*>(GetProcAddress(user32, "GetDpiForWindow")));
+    if (hwnd && forWindow)
+        if (const UINT dpi = forWindow(hwnd))
+            return static_cast<int>(dpi);
+    HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    return dpi > 0 ? dpi : 96;
+}
+
+RECT FrameForClient(int width, int height, DWORD style, int dpi) {
+    RECT rect{0, 0, width, height};
+    using AdjustForDpiFn = BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UINT);
+    auto adjustForDpi = reinterpret_cast<AdjustForDpiFn>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleA("user32.dll"), "AdjustWindowRectExForDpi")));
+    if (!(adjustForDpi && adjustForDpi(&rect, style, FALSE, 0, static_cast<UINT>(dpi))))
+        AdjustWindowRectEx(&rect, style, FALSE, 0);
+    return rect;
+}
+
+HWND Check(HWND hwnd, const char* what) {
+    if (!hwnd)
+        throw std::runtime_error(std::string("Cannot create ") + what);
+    return hwnd;
+}
+
+constexpr DWORD FormStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+
+} // namespace
+
+// A control whose messages the window sees first.
+struct TForm1::Subclass {
+    TForm1* form;
+    HWND hwnd;
+    FocusKind kind;
+    WNDPROC original;
+    bool mousePress = false;
+};
+
+TForm1::TForm1(HINSTANCE instance, std::string title)
+    : instance_(instance), title_(std::move(title)) {
+    Form1 = this;
+    try {
+        build();
+    } catch (...) {
+        Form1 = nullptr;
+        if (hwnd_)
+            DestroyWindow(hwnd_);
+        throw;
+    }
+}
+
+TForm1::~TForm1() {
+    if (hwnd_ && IsWindow(hwnd_))
+        DestroyWindow(hwnd_);
+    if (Form1 == this)
+        Form1 = nullptr;
+}
+
+void TForm1::build() {
+    WNDCLASSEXA wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = FormProc;
+    wc.hInstance = instance_;
+    wc.hIcon = LoadIconA(instance_, "MAINICON");
+    wc.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
+    wc.lpszClassName = FormClassName;
+    if (!RegisterClassExA(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
+        throw std::runtime_error("Cannot register the window class");
+
+    // The frame's place and the client area of the table, at the density of the screen.
+    dpi_ = DpiOf(nullptr);
+    const RECT frame = FrameForClient(Scaled(MainWindow.clientWidth, dpi_),
+                                      Scaled(MainWindow.clientHeight, dpi_), FormStyle, dpi_);
+    const std::string caption = WindowCaption(title_);
+    hwnd_ = Check(CreateWindowExA(0, FormClassName, caption.c_str(), FormStyle,
+                                  Scaled(MainWindow.frame.left, dpi_),
+                                  Scaled(MainWindow.frame.top, dpi_), frame.right - frame.left,
+                                  frame.bottom - frame.top, nullptr, nullptr, instance_, this),
+                  "the window");
+
+    makeFont();
+    for (const ControlSpec* spec : TabOrder())
+        create(*spec, FirstControlId + static_cast<int>(spec - Controls().data()));
+    for (const ControlSpec& spec : Controls())
+        if (spec.tabOrder < 0)
+            create(spec, FirstControlId + static_cast<int>(&spec - Controls().data()));
+    SpinEdit1Arrows =
+        Check(CreateWindowExA(0, UPDOWN_CLASSA, "",
+                              WS_CHILD | WS_VISIBLE | UDS_ALIGNRIGHT | UDS_NOTHOUSANDS, 0, 0, 0, 0,
+                              hwnd_, nullptr, instance_, nullptr),
+              "the pad field's arrows");
+    // Kept mid-range so that both arrows always report; the field's rules do the stepping.
+    SendMessageA(SpinEdit1Arrows, UDM_SETRANGE32, 0, 10);
+    SendMessageA(SpinEdit1Arrows, UDM_SETPOS32, 0, 5);
+
+#ifdef SC_FAIL_AT_START
+    // Test builds only: a failure while the window is being built.
+    throw std::runtime_error("The window could not be built");
+#endif
+    area_ = std::make_unique<EditTextArea>(Memo1);
+    text_ = std::make_unique<ScenarioText>(*area_);
+
+    // A window on another screen than the system's may have another density.
+    const int windowDpi = DpiOf(hwnd_);
+    if (windowDpi != dpi_)
+        setDpi(windowDpi);
+    else
+        layout();
+    lastFocus_ = Memo1;
+}
+
+HWND TForm1::create(const ControlSpec& spec, int id) {
+    const char* windowClass = "STATIC";
+    DWORD style = WS_CHILD | WS_VISIBLE;
+    DWORD exStyle = 0;
+    switch (spec.kind) {
+    case ControlKind::Memo:
+        // Wraps at its width, no scroll bars; the view follows the caret.
+        windowClass = "EDIT";
+        style |= WS_TABSTOP | ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL;
+        exStyle = WS_EX_CLIENTEDGE;
+        break;
+    case ControlKind::Edit:
+    case ControlKind::SpinEdit:
+        windowClass = "EDIT";
+        style |= WS_TABSTOP | ES_AUTOHSCROLL;
+        exStyle = WS_EX_CLIENTEDGE;
+        break;
+    case ControlKind::ComboBox:
+        windowClass = "COMBOBOX";
+        style |= WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL;
+        break;
+    case ControlKind::Button:
+        windowClass = "BUTTON";
+        style |= WS_TABSTOP | BS_PUSHBUTTON;
+        break;
+    case ControlKind::Label:
+        style |= SS_LEFT | SS_NOPREFIX;
+        break;
+    }
+    HWND hwnd = Check(CreateWindowExA(exStyle, windowClass, spec.text, style, 0, 0, 0, 0, hwnd_,
+                                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance_,
+                                      nullptr),
+                      spec.name);
+    controls_.push_back({&spec, hwnd});
+
+    switch (spec.kind) {
+    case ControlKind::Memo:
+    case ControlKind::Edit:
+    case ControlKind::SpinEdit:
+        // No length limit of the control's own.
+        SendMessageA(hwnd, EM_LIMITTEXT, 0, 0);
+        subclass(hwnd, FocusKindOf(spec.kind));
+        break;
+    case ControlKind::ComboBox:
+        for (const char* item : spec.items)
+            if (item)
+                SendMessageA(hwnd, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+        SendMessageA(hwnd, CB_LIMITTEXT, 0, 0);
+        SetWindowTextA(hwnd, spec.text);
+        break;
+    default:
+        break;
+    }
+
+    const std::string_view name = spec.name;
+    HWND* const members[] = {&Memo1,   &Button1, &Edit1,     &Button2,   &Edit2,    &Button3,
+                             &Label1,  &Label4,  &ComboBox1, &SpinEdit1, &Label2,   &ComboBox2,
+                             &Button4, &Button5, &Label3,    &Label5,    &Label6,   &Label7,
+                             &Label8,  &Button6, &Button7,   &Label9,    &filename, &Label10,
+                             &Label11, &Label12, &Label13};
+    const std::vector<ControlSpec>& all = Controls();
+    for (std::size_t i = 0; i < all.size() && i < std::size(members); ++i)
+        if (name == all[i].name)
+            *members[i] = hwnd;
+    return hwnd;
+}
+
+void TForm1::subclass(HWND hwnd, FocusKind kind) {
+    auto sub = std::make_unique<Subclass>(Subclass{this, hwnd, kind, nullptr});
+    SetPropA(hwnd, SubclassProperty, sub.get());
+    sub->original = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ControlProc)));
+    subclasses_.push_back(std::move(sub));
+}
+
+void TForm1::makeFont() {
+    HFONT font = CreateFontA(-Scaled(11, dpi_), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                             DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                             DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, FontFace);
+    if (!font)
+        throw std::runtime_error("Cannot create the font");
+    font_.reset(font);
+}
+
+void TForm1::layout() {
+    HDC dc = GetDC(hwnd_);
+    HGDIOBJ previous = SelectObject(dc, font_.get());
+    std::vector<Rect> placed;
+    for (const Control& c : controls_) {
+        SendMessageA(c.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
+        Rect r = Scaled(c.spec->rect, dpi_);
+        if (c.spec->kind == ControlKind::Label) {
+            // A label's size follows its text in the font at hand.
+            SIZE size{};
+            const std::string_view caption = c.spec->text;
+            GetTextExtentPoint32A(dc, caption.data(), static_cast<int>(caption.size()), &size);
+            r = GrownLabel(r, size.cx, size.cy, Scaled(MainWindow.clientWidth, dpi_));
+        }
+        placed.push_back(r);
+        int height = r.height;
+        if (c.spec->kind == ControlKind::ComboBox) {
+            // The closed box is as high as the table says; the height given to the window
+            // includes the list that drops down.
+            SendMessageA(c.hwnd, CB_SETITEMHEIGHT, 0, Scaled(13, dpi_));
+            for (int attempt = 0; attempt < 3; ++attempt) {
+                RECT closed{};
+                GetWindowRect(c.hwnd, &closed);
+                const int now = static_cast<int>(
+                    SendMessageA(c.hwnd, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
+                const int off = r.height - (closed.bottom - closed.top);
+                if (off == 0 || now <= 0)
+                    break;
+                SendMessageA(c.hwnd, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), now + off);
+            }
+            height = r.height + Scaled(13, dpi_) * DroppedListRows + 2;
+        }
+        SetWindowPos(c.hwnd, nullptr, r.left - scrollX_, r.top - scrollY_, r.width, height,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    SelectObject(dc, previous);
+    ReleaseDC(hwnd_, dc);
+    if (SpinEdit1Arrows) {
+        SendMessageA(SpinEdit1Arrows, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
+        // The arrows take their place at the right end of the box, inside its width.
+        SendMessageA(SpinEdit1Arrows, UDM_SETBUDDY, reinterpret_cast<WPARAM>(SpinEdit1), 0);
+    }
+    const Extent extent = ControlsExtent(placed);
+    extentWidth_ = extent.width;
+    extentHeight_ = extent.height;
+    updateScrollBars();
+    InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
+void TForm1::updateScrollBars() {
+    if (updatingScroll_)
+        return;
+    updatingScroll_ = true;
+    // Showing one bar narrows the client area, which may call for the other.
+    for (int pass = 0; pass < 3; ++pass) {
+        RECT client{};
+        GetClientRect(hwnd_, &client);
+        const int x = ClampedScroll(scrollX_, extentWidth_, client.right);
+        const int y = ClampedScroll(scrollY_, extentHeight_, client.bottom);
+        scrollTo(x, y);
+        SCROLLINFO si{};
+        si.cbSize = sizeof si;
+        si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+        si.nMax = extentWidth_ - 1;
+        si.nPage = static_cast<UINT>(client.right);
+        si.nPos = scrollX_;
+        SetScrollInfo(hwnd_, SB_HORZ, &si, TRUE);
+        si.nMax = extentHeight_ - 1;
+        si.nPage = static_cast<UINT>(client.bottom);
+        si.nPos = scrollY_;
+        SetScrollInfo(hwnd_, SB_VERT, &si, TRUE);
+        RECT after{};
+        GetClientRect(hwnd_, &after);
+        if (after.right == client.right && after.bottom == client.bottom)
+            break;
+    }
+    updatingScroll_ = false;
+}
+
+void TForm1::scrollTo(int x, int y) {
+    const int dx = scrollX_ - x;
+    const int dy = scrollY_ - y;
+    if (dx == 0 && dy == 0)
+        return;
+    scrollX_ = x;
+    scrollY_ = y;
+    // The controls keep their places in the scrolled area; only the view moves.
+    ScrollWindowEx(hwnd_, dx, dy, nullptr, nullptr, nullptr, nullptr,
+                   SW_SCROLLCHILDREN | SW_INVALIDATE | SW_ERASE);
+    SetScrollPos(hwnd_, SB_HORZ, scrollX_, TRUE);
+    SetScrollPos(hwnd_, SB_VERT, scrollY_, TRUE);
+}
+
+void TForm1::scrollBy(int bar, WPARAM request) {
+    SCROLLINFO si{};
+    si.cbSize = sizeof si;
+    si.fMask = SIF_ALL;
+    GetScrollInfo(hwnd_, bar, &si);
+    const int line = Scaled(8, dpi_);
+    const int page = static_cast<int>(si.nPage);
+    int position = si.nPos;
+    switch (LOWORD(request)) {
+    case SB_LINEUP:
+        position -= line;
+        break;
+    case SB_LINEDOWN:
+        position += line;
+        break;
+    case SB_PAGEUP:
+        position -= page;
+        break;
+    case SB_PAGEDOWN:
+        position += page;
+        break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION:
+        position = si.nTrackPos;
+        break;
+    case SB_TOP:
+        position = 0;
+        break;
+    case SB_BOTTOM:
+        position = si.nMax;
+        break;
+    default:
+        return;
+    }
+    position = ClampedScroll(position, si.nMax + 1, page);
+    if (bar == SB_HORZ)
+        scrollTo(position, scrollY_);
+    else
+        scrollTo(scrollX_, position);
+}
+
+void TForm1::setDpi(int dpi) {
+    scrollTo(0, 0);
+    dpi_ = dpi;
+    makeFont();
+    layout();
+}
+
+void TForm1::Show(int showCommand) {
+    ShowWindow(hwnd_, showCommand);
+    UpdateWindow(hwnd_);
+}
+
+const TForm1::Control* TForm1::controlOf(HWND hwnd) const {
+    for (const Control& c : controls_)
+        if (hwnd && (c.hwnd == hwnd || IsChild(c.hwnd, hwnd)))
+            return &c;
+    return nullptr;
+}
+
+bool TForm1::PreTranslateMessage(const MSG& msg) {
+    if (msg.message != WM_KEYDOWN || !(msg.hwnd == hwnd_ || IsChild(hwnd_, msg.hwnd)))
+        return false;
+    Key key = Key::Other;
+    switch (msg.wParam) {
+    case VK_TAB:
+        key = Key::Tab;
+        break;
+    case VK_RETURN:
+        key = Key::Enter;
+        break;
+    case VK_ESCAPE:
+        key = Key::Escape;
+        break;
+    case VK_SPACE:
+        key = Key::Space;
+        break;
+    default:
+        return false;
+    }
+    const Modifiers held{GetKeyState(VK_SHIFT) < 0, GetKeyState(VK_CONTROL) < 0,
+                         GetKeyState(VK_MENU) < 0};
+    const Control* focused = controlOf(GetFocus());
+    const FocusKind kind = focused ? FocusKindOf(focused->spec->kind) : FocusKind::Other;
+    const bool dropped =
+        kind == FocusKind::ComboBox && SendMessageA(focused->hwnd, CB_GETDROPPEDSTATE, 0, 0) != 0;
+    switch (ActionForKey(key, held, kind, dropped)) {
+    case KeyAction::Pass:
+        return false;
+    case KeyAction::Swallow:
+        return true;
+    case KeyAction::NextControl:
+    case KeyAction::PreviousControl: {
+        const ControlSpec* next =
+            NextInTabOrder(focused ? focused->spec : nullptr,
+                           ActionForKey(key, held, kind, dropped) == KeyAction::PreviousControl);
+        for (const Control& c : controls_)
+            if (c.spec == next)
+                SetFocus(c.hwnd);
+        return true;
+    }
+    case KeyAction::ClickButton:
+        click(GetDlgCtrlID(focused->hwnd));
+        return true;
+    }
+    return false;
+}
+
+void TForm1::click(int id) {
+    if (id < FirstControlId || id >= FirstControlId + static_cast<int>(Controls().size()))
+        return;
+    const std::string_view name = Controls()[static_cast<std::size_t>(id - FirstControlId)].name;
+    using Handler = void (TForm1::*)();
+    static const std::pair<std::string_view, Handler> handlers[] = {
+        {"Button1", &TForm1::Button1Click}, {"Button2", &TForm1::Button2Click},
+        {"Button3", &TForm1::Button3Click}, {"Button4", &TForm1::Button4Click},
+        {"Button5", &TForm1::Button5Click}, {"Button6", &TForm1::Button6Click},
+        {"Button7", &TForm1::Button7Click},
+    };
+    for (const auto& [button, handler] : handlers)
+        if (button == name)
+            run([this, h = handler] { (this->*h)(); });
+}
+
+// The one catch point for whatever a command or a control's rule raises.
+template <typename Command> void TForm1::run(Command command) {
+    try {
+        command();
+    } catch (...) {
+        showFailure();
+    }
+}
+
+void TForm1::Button1Click() {
+    SaveScenario(WindowText(filename), *text_);
+}
+
+void TForm1::Button2Click() {
+    AddDescription(*text_, WindowText(Edit1));
+}
+
+void TForm1::Button3Click() {
+    SetMjd(*text_, WindowText(Edit2));
+}
+
+void TForm1::Button4Click() {
+    ClearScenario(*text_);
+}
+
+void TForm1::Button5Click() {
+    AddVessel(*text_, counters_, WindowText(ComboBox1), WindowText(ComboBox2),
+              WindowText(SpinEdit1));
+}
+
+void TForm1::Button6Click() {
+    EndShips(*text_);
+}
+
+void TForm1::Button7Click() {
+    BeginShips(*text_);
+}
+
+void TForm1::showFailure() {
+    ReleaseCapture();
+    std::string text;
+    try {
+        text = WithFullStop(CurrentFailureMessage());
+    } catch (...) {
+        text = "Out of memory.";
+    }
+    // Owned by the window, which takes no input until OK.
+    MessageBoxA(hwnd_, text.c_str(), title_.c_str(), MB_OK | MB_ICONERROR);
+}
+
+void TForm1::stepPad(int steps) {
+    SetWindowTextA(SpinEdit1, PadStepped(WindowText(SpinEdit1), steps).c_str());
+    SendMessageA(SpinEdit1, EM_SETSEL, 0, -1);
+}
+
+void TForm1::pasteIntoMemo() {
+    if (!IsClipboardFormatAvailable(CF_TEXT) || !OpenClipboard(hwnd_))
+        return;
+    std::string pasted;
+    if (HANDLE data = GetClipboardData(CF_TEXT)) {
+        if (const char* locked = static_cast<const char*>(GlobalLock(data))) {
+            pasted = WithCrLfBreaks(locked, Charset::Ansi);
+            GlobalUnlock(data);
+        }
+    }
+    CloseClipboard();
+    SendMessageA(Memo1, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(pasted.c_str()));
+}
+
+LRESULT CALLBACK TForm1::FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        auto* create = reinterpret_cast<CREATESTRUCTA*>(lParam);
+        auto* form = static_cast<TForm1*>(create->lpCreateParams);
+        form->hwnd_ = hwnd;
+        SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
+    }
+    auto* form = reinterpret_cast<TForm1*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+    if (!form || form->controls_.empty())
+        return DefWindowProcA(hwnd, message, wParam, lParam);
+    try {
+        return form->handle(message, wParam, lParam);
+    } catch (...) {
+        form->showFailure();
+        return 0;
+    }
+}
+
+LRESULT TForm1::handle(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_COMMAND:
+        if (HIWORD(wParam) == BN_CLICKED && lParam)
+            click(LOWORD(wParam));
+        return 0;
+    case WM_NOTIFY: {
+        const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+        if (header->hwndFrom == SpinEdit1Arrows && header->code == UDN_DELTAPOS) {
+            const auto* change = reinterpret_cast<const NMUPDOWN*>(lParam);
+            if (GetFocus() != SpinEdit1)
+                SetFocus(SpinEdit1);
+            stepPad(change->iDelta > 0 ? 1 : -1);
+            return TRUE; // the arrows keep their own position
+        }
+        break;
+    }
+    case WM_CTLCOLORSTATIC: {
+        HDC dc = reinterpret_cast<HDC>(wParam);
+        SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+        if (reinterpret_cast<HWND>(lParam) == Label12)
+            SetTextColor(dc, RGB(128, 128, 128));
+        return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+    }
+    case WM_ACTIVATE:
+        if (LOWORD(wParam) == WA_INACTIVE) {
+            HWND focus = GetFocus();
+            if (focus && IsChild(hwnd_, focus))
+                lastFocus_ = focus;
+        } else if (!HIWORD(wParam)) {
+            // The focus goes back where it was; at first Memo1, the first in the tab order.
+            SetFocus(lastFocus_ && IsWindow(lastFocus_) ? lastFocus_ : Memo1);
+        }
+        return 0;
+    case WM_SIZE:
+        if (wParam != SIZE_MINIMIZED)
+            updateScrollBars();
+        return 0;
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+        // The pad field's arrows report here too; only the window's own bars scroll.
+        if (!lParam)
+            scrollBy(message == WM_HSCROLL ? SB_HORZ : SB_VERT, wParam);
+        return 0;
+    case WM_DPICHANGED: {
+        setDpi(HIWORD(wParam));
+        const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
+        SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top,
+                     suggested->right - suggested->left, suggested->bottom - suggested->top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+        return 0;
+    }
+    case WM_QUERYENDSESSION:
+        return TRUE;
+    case WM_DESTROY:
+        PostQuitMessage(0);
+        return 0;
+    default:
+        break;
+    }
+    return DefWindowProcA(hwnd_, message, wParam, lParam);
+}
+
+LRESULT CALLBACK TForm1::ControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* sub = static_cast<Subclass*>(GetPropA(hwnd, SubclassProperty));
+    if (!sub)
+        return DefWindowProcA(hwnd, message, wParam, lParam);
+    if (message == WM_NCDESTROY) {
+        RemovePropA(hwnd, SubclassProperty);
+        SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(sub->original));
+        return CallWindowProcA(sub->original, hwnd, message, wParam, lParam);
+    }
+    try {
+        return sub->form->handleControl(*sub, message, wParam, lParam);
+    } catch (...) {
+        sub->form->showFailure();
+        return 0;
+    }
+}
+
+LRESULT TForm1::handleControl(Subclass& sub, UINT message, WPARAM wParam, LPARAM lParam) {
+    const auto original = [&] {
+        return CallWindowProcA(sub.original, sub.hwnd, message, wParam, lParam);
+    };
+    switch (message) {
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN: {
+        // A mouse press puts the caret where it was pressed instead of selecting all.
+        sub.mousePress = true;
+        const LRESULT result = original();
+        sub.mousePress = false;
+        return result;
+    }
+    case WM_SETFOCUS: {
+        const LRESULT result = original();
+        HWND from = reinterpret_cast<HWND>(wParam);
+        const bool fromWindow = from && (from == hwnd_ || IsChild(hwnd_, from));
+        if (sub.kind != FocusKind::Memo && !sub.mousePress && fromWindow)
+            SendMessageA(sub.hwnd, EM_SETSEL, 0, -1);
+        return result;
+    }
+    default:
+        break;
+    }
+
+    if (sub.kind == FocusKind::Memo) {
+        const bool shiftInsert =
+            message == WM_KEYDOWN && wParam == VK_INSERT && GetKeyState(VK_SHIFT) < 0;
+        const bool ctrlV = message == WM_CHAR && wParam == 0x16;
+        if (message == WM_PASTE || shiftInsert || ctrlV) {
+            // Lone CR or LF from the clipboard become CR LF, the text's only line break.
+            pasteIntoMemo();
+            return 0;
+        }
+    }
+
+    if (sub.kind == FocusKind::Pad) {
+        switch (message) {
+        case WM_KEYDOWN:
+            if (wParam == VK_UP || wParam == VK_DOWN) {
+                stepPad(wParam == VK_UP ? 1 : -1);
+                return 0;
+            }
+            break;
+        case WM_CHAR: {
+            const auto typed = static_cast<unsigned char>(wParam);
+            // Control characters are Backspace and the clipboard keys, but not Enter.
+            const bool control = typed < 0x20 && typed != '\r' && typed != '\n';
+            const char text[2] = {static_cast<char>(typed), '\0'};
+            if (!control && !PadTakesTyped(text, DecimalSeparator())) {
+                MessageBeep(MB_OK);
+                return 0;
+            }
+            break;
+        }
+        case WM_KILLFOCUS: {
+            // Only a move to another control of the window brings a number into bounds.
+            HWND to = reinterpret_cast<HWND>(wParam);
+            if (to && to != SpinEdit1Arrows && (to == hwnd_ || IsChild(hwnd_, to)))
+                if (const auto bounded = PadTextOnLeave(WindowText(SpinEdit1)))
+                    SetWindowTextA(SpinEdit1, bounded->c_str());
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    return original();
+}

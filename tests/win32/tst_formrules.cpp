@@ -1,0 +1,148 @@
+#include "FormRules.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct KeyCase {
+    const char* what;
+    Key key;
+    Modifiers held;
+    FocusKind focus;
+    bool dropped;
+    KeyAction expected;
+};
+
+constexpr Modifiers None{};
+constexpr Modifiers Shift{true, false, false};
+constexpr Modifiers Ctrl{false, true, false};
+constexpr Modifiers Alt{false, false, true};
+
+TEST(FormKeys, WindowTakesTabEnterEscapeAndModifiedSpace) {
+    const KeyCase cases[] = {
+        {"Tab leaves the text area", Key::Tab, None, FocusKind::Memo, false,
+         KeyAction::NextControl},
+        {"Shift+Tab goes back", Key::Tab, Shift, FocusKind::Edit, false,
+         KeyAction::PreviousControl},
+        {"Tab from a button", Key::Tab, None, FocusKind::Button, false, KeyAction::NextControl},
+        {"Tab leaves an open list", Key::Tab, None, FocusKind::ComboBox, true,
+         KeyAction::NextControl},
+        {"Ctrl+Tab is the control's", Key::Tab, Ctrl, FocusKind::Memo, false, KeyAction::Pass},
+        {"Enter clicks a button", Key::Enter, None, FocusKind::Button, false,
+         KeyAction::ClickButton},
+        {"Shift+Enter on a button", Key::Enter, Shift, FocusKind::Button, false,
+         KeyAction::Swallow},
+        {"Ctrl+Enter on a button", Key::Enter, Ctrl, FocusKind::Button, false, KeyAction::Swallow},
+        {"Alt+Enter on a button", Key::Enter, Alt, FocusKind::Button, false, KeyAction::Swallow},
+        {"Enter in an edit box", Key::Enter, None, FocusKind::Edit, false, KeyAction::Swallow},
+        {"Enter in a closed selector", Key::Enter, None, FocusKind::ComboBox, false,
+         KeyAction::Swallow},
+        {"Enter picks from an open list", Key::Enter, None, FocusKind::ComboBox, true,
+         KeyAction::Pass},
+        {"Enter breaks a line in the text", Key::Enter, None, FocusKind::Memo, false,
+         KeyAction::Pass},
+        {"Enter reaches the pad field, which refuses it", Key::Enter, None, FocusKind::Pad, false,
+         KeyAction::Pass},
+        {"Enter with nothing focused", Key::Enter, None, FocusKind::Other, false,
+         KeyAction::Swallow},
+        {"Escape on a button", Key::Escape, None, FocusKind::Button, false, KeyAction::Swallow},
+        {"Escape in the text", Key::Escape, None, FocusKind::Memo, false, KeyAction::Swallow},
+        {"Escape closes an open list", Key::Escape, None, FocusKind::ComboBox, true,
+         KeyAction::Pass},
+        {"Escape in a closed selector", Key::Escape, None, FocusKind::ComboBox, false,
+         KeyAction::Swallow},
+        {"Space on a button is the button's", Key::Space, None, FocusKind::Button, false,
+         KeyAction::Pass},
+        {"Shift+Space on a button", Key::Space, Shift, FocusKind::Button, false,
+         KeyAction::Swallow},
+        {"Ctrl+Space on a button", Key::Space, Ctrl, FocusKind::Button, false, KeyAction::Swallow},
+        {"Space in an edit box types", Key::Space, Shift, FocusKind::Edit, false, KeyAction::Pass},
+        {"other keys", Key::Other, Ctrl, FocusKind::Button, false, KeyAction::Pass},
+    };
+    for (const KeyCase& c : cases)
+        EXPECT_EQ(ActionForKey(c.key, c.held, c.focus, c.dropped), c.expected) << c.what;
+}
+
+TEST(FormKeys, TabWalksTheTableOrderBothWaysAndWraps) {
+    const std::vector<std::string> expected{"Memo1",     "Button1",  "Edit1",     "Button2",
+                                            "Edit2",     "Button3",  "ComboBox1", "SpinEdit1",
+                                            "ComboBox2", "Button4",  "Button5",   "Button6",
+                                            "Button7",   "filename", "Memo1"};
+    const ControlSpec* at = &Control("Memo1");
+    std::vector<std::string> forwards{at->name};
+    for (std::size_t i = 1; i < expected.size(); ++i) {
+        at = NextInTabOrder(at, false);
+        forwards.push_back(at->name);
+    }
+    EXPECT_EQ(forwards, expected);
+
+    std::vector<std::string> backwards{at->name};
+    for (std::size_t i = 1; i < expected.size(); ++i) {
+        at = NextInTabOrder(at, true);
+        backwards.push_back(at->name);
+    }
+    EXPECT_EQ(backwards, std::vector<std::string>(expected.rbegin(), expected.rend()));
+
+    // From a control that takes no focus, the first or the last of the order.
+    EXPECT_STREQ(NextInTabOrder(&Control("Label12"), false)->name, "Memo1");
+    EXPECT_STREQ(NextInTabOrder(nullptr, true)->name, "filename");
+}
+
+TEST(FormKeys, FocusKindsOfTheTable) {
+    EXPECT_EQ(FocusKindOf(Control("Memo1").kind), FocusKind::Memo);
+    EXPECT_EQ(FocusKindOf(Control("filename").kind), FocusKind::Edit);
+    EXPECT_EQ(FocusKindOf(Control("SpinEdit1").kind), FocusKind::Pad);
+    EXPECT_EQ(FocusKindOf(Control("ComboBox2").kind), FocusKind::ComboBox);
+    EXPECT_EQ(FocusKindOf(Control("Button7").kind), FocusKind::Button);
+    EXPECT_EQ(FocusKindOf(Control("Label2").kind), FocusKind::Other);
+}
+
+TEST(FormLayout, DensityScalesPlaceAndSizeRoundingToNearest) {
+    const Rect memo = Control("Memo1").rect;
+    const Rect at96 = Scaled(memo, 96);
+    EXPECT_EQ(at96.left, 416);
+    EXPECT_EQ(at96.height, 321);
+    const Rect at192 = Scaled(memo, 192);
+    EXPECT_EQ(at192.left, 832);
+    EXPECT_EQ(at192.top, 16);
+    EXPECT_EQ(at192.width, 514);
+    EXPECT_EQ(at192.height, 642);
+    // 11 * 1.5 = 16.5 and 321 * 1.25 = 401.25: halves round up, the rest to the nearest.
+    EXPECT_EQ(Scaled(11, 144), 17);
+    EXPECT_EQ(Scaled(321, 120), 401);
+    EXPECT_EQ(Scaled(-11, 144), -17);
+}
+
+TEST(FormLayout, ControlsReachInsideTheClientAreaAtEveryDensity) {
+    for (int dpi : {96, 120, 144, 192}) {
+        std::vector<Rect> rects;
+        for (const ControlSpec& c : Controls())
+            rects.push_back(Scaled(c.rect, dpi));
+        const Extent extent = ControlsExtent(rects);
+        // The table's widest and lowest controls: Label12 ends at 678, 397.
+        EXPECT_EQ(extent.width, Scaled(496, dpi) + Scaled(182, dpi)) << dpi;
+        EXPECT_EQ(extent.height, Scaled(384, dpi) + Scaled(13, dpi)) << dpi;
+        EXPECT_LE(extent.width, Scaled(MainWindow.clientWidth, dpi)) << dpi;
+        EXPECT_LE(extent.height, Scaled(MainWindow.clientHeight, dpi)) << dpi;
+    }
+    EXPECT_EQ(ControlsExtent({}).width, 0);
+}
+
+TEST(FormLayout, ScrollStaysWithinTheControlsExtent) {
+    struct {
+        int position, extent, page, expected;
+    } cases[] = {
+        {0, 678, 684, 0},   // everything shows: no scrolling
+        {50, 678, 684, 0},  // grown back after scrolling
+        {50, 678, 300, 50}, // within reach
+        {500, 678, 300, 378}, {-5, 678, 300, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ClampedScroll(c.position, c.extent, c.page), c.expected)
+            << c.position << " in " << c.extent << " by " << c.page;
+}
+
+} // namespace

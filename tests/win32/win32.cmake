@@ -1,0 +1,12 @@
+# The Windows window's rules that need no window, on any platform.
+sc_add_gtest(tst_formrules
+    SOURCES win32/tst_formrules.cpp ${PROJECT_SOURCE_DIR}/app/win32/FormRules.cpp
+    LIBS apprules)
+target_include_directories(tst_formrules PRIVATE ${PROJECT_SOURCE_DIR}/app/win32)
+
+# Looks into the running window from outside, for the Wine tests (tests/win32/run.sh).
+if(WIN32)
+    add_executable(sc-probe win32/probe.cpp)
+    target_compile_options(sc-probe PRIVATE ${SC_WARNINGS})
+    set_target_properties(sc-probe PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+endif()
