@@ -58,40 +58,53 @@ windows() { xdotool search --onlyvisible --pid "$APP_PID" --name . 2>/dev/null |
 count() { windows | grep -c . || true; }
 alive() { kill -0 "$APP_PID" 2>/dev/null || fail "the program ended"; }
 vm_kb() { awk '/^VmSize:/ { print $2 }' "/proc/$APP_PID/status"; }
+# Waits until the program has used no processor time for half a second: it has handled all
+# the input sent so far, or it waits in a message box.
+wait_idle() {
+    local last now _
+    last=$(awk '{ print $14 + $15 }' "/proc/$APP_PID/stat")
+    for _ in $(seq 1200); do
+        sleep 0.5
+        now=$(awk '{ print $14 + $15 }' "/proc/$APP_PID/stat")
+        [ "$now" = "$last" ] && return 0
+        last=$now
+    done
+    fail "the program stays busy"
+}
 
 wait_until '[ "$(count)" = 1 ]' || fail "the window did not show"
 MAIN=$(windows)
 read -r -a MEMO <<<"$(control_point Memo1 c c)"
-sleep 1
+wait_idle
 
 # Room for a few megabytes of text beyond what the program holds once it is up. Only the soft
 # limit, so that it can be lifted again.
-limit=$(((($(vm_kb) + 200 * 1024)) * 1024))
+limit=$(((($(vm_kb) + 120 * 1024)) * 1024))
 prlimit --pid "$APP_PID" --as="$limit:unlimited"
 
 line=$(printf 'a%.0s' $(seq 2000))
 xdotool windowfocus "$MAIN"
 xdotool type --delay 2 "$line"
 xdotool key Return
+wait_idle
 
 # Each round doubles the text: select all, copy, go to the end, paste.
 box=
 for round in $(seq 24); do
     xdotool key ctrl+a ctrl+c ctrl+End ctrl+v
-    # A large paste keeps the program busy for a while; the box shows once it has failed.
-    if wait_until '[ "$(count)" -ge 2 ]' 30; then
+    wait_idle
+    alive
+    if [ "$(count)" -ge 2 ]; then
         box=$(windows | grep -v -x "$MAIN")
         break
     fi
-    alive
 done
 [ -n "$box" ] || fail "no box after $round rounds; memory in use: $(vm_kb) kB"
 alive
 echo "the paste of round $round ran out of memory"
-import -window root "$WORK/box.png" 2>/dev/null || true
 [ "$(echo "$box" | grep -c .)" = 1 ] || fail "more than one box: $box"
-xdotool search --pid "$APP_PID" --name . getwindowname %@ 2>/dev/null | grep -qx "scenario-composer" ||
-    fail "the box is not captioned with the title"
+[ "$(xdotool getwindowname "$box")" = scenario-composer ] ||
+    fail "the box is captioned '$(xdotool getwindowname "$box")', not with the title"
 
 xdotool windowfocus "$box"
 xdotool key Return
@@ -115,6 +128,6 @@ lines=$((size / 2002))
 LC_ALL=C tr -d 'a\r\n' <kept.scn | cmp -s - /dev/null || fail "the text holds other characters"
 LC_ALL=C awk 'BEGIN { RS = "\r\n" } length($0) != 2000 { bad = 1 } END { exit bad }' kept.scn ||
     fail "the lines are not as pasted"
-[ "$lines" -ge $((1 << (round - 1))) ] ||
-    fail "$lines lines kept, fewer than the $((1 << (round - 1))) before the failed paste"
+[ "$lines" -eq $((1 << (round - 1))) ] ||
+    fail "$lines lines kept, not the $((1 << (round - 1))) from before the failed paste"
 echo "1 passed: out of memory shown, the program went on and saved its $lines lines"

@@ -91,7 +91,8 @@ void TForm1::build() {
 
     buildControls();
 
-    text_ = std::make_unique<ScenarioText>(*(area_ = std::make_unique<QtTextArea>(*Memo1)));
+    area_ = std::make_unique<QtTextArea>(*Memo1);
+    text_ = std::make_unique<ScenarioText>(*area_);
 
     bind(Button1, &TForm1::Button1Click);
     bind(Button2, &TForm1::Button2Click);
