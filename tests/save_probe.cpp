@@ -1,9 +1,10 @@
 // Saves a text as a scenario, in a process of its own, so that tests can run a save as
 // another user, under limits, or kill it part-way.
-//   save_probe [--spare-memory BYTES] <filename text> <content file>
-//   save_probe [--spare-memory BYTES] <filename text> --fill COUNT CHAR
-// --spare-memory limits the address space to what is in use plus BYTES once the text is
-// read, so that the save's own allocations run out. Prints the failure message, if any.
+//   save_probe [--announce] [--spare-memory BYTES] <filename text> <content file>
+//   save_probe [--announce] [--spare-memory BYTES] <filename text> --fill COUNT CHAR
+// --announce writes a line "saving" to standard output as the save starts. --spare-memory
+// limits the address space to what is in use plus BYTES once the text is read, so that the
+// save's own allocations run out. Prints the failure message, if any.
 // Exit: 0 saved, 1 failure message, 2 misuse, 3 out of memory.
 #include "SaveScenario.h"
 
@@ -33,6 +34,9 @@ long long AddressSpaceInUse() {
 
 int main(int argc, char** argv) {
     int at = 1;
+    const bool announce = argc > at && std::strcmp(argv[at], "--announce") == 0;
+    if (announce)
+        ++at;
     long long spare = -1;
     if (at + 1 < argc && std::strcmp(argv[at], "--spare-memory") == 0) {
         spare = std::atoll(argv[at + 1]);
@@ -56,6 +60,10 @@ int main(int argc, char** argv) {
         const rlimit limit{rlim_t(inUse + spare), rlim_t(inUse + spare)};
         if (inUse < 0 || ::setrlimit(RLIMIT_AS, &limit) != 0)
             return 2;
+    }
+    if (announce) {
+        std::fputs("saving\n", stdout);
+        std::fflush(stdout);
     }
     try {
         // Handed out as a copy, as the text area hands out its text.
