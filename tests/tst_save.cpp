@@ -599,6 +599,36 @@ TEST_F(SaveTest, RenameRefusedWritesInPlace) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// The path is resolved once, by the create step: what is renamed or swapped for a link on it
+// while the text is fetched cannot send the text anywhere else.
+TEST_F(SaveTest, FileSwappedForALinkDuringTheSave) {
+    ASSERT_TRUE(WriteFile(at("t.scn"), "earlier"));
+    ASSERT_TRUE(WriteFile(at("elsewhere.txt"), "not to be touched"));
+    const std::string text = "the text\r\n";
+    EXPECT_NO_THROW(SaveScenario("t", [&] {
+        EXPECT_EQ(::rename(at("t.scn").c_str(), at("t.moved").c_str()), 0);
+        EXPECT_EQ(::symlink("elsewhere.txt", at("t.scn").c_str()), 0);
+        return text;
+    }));
+    EXPECT_EQ(ReadFile(at("elsewhere.txt")), "not to be touched");
+    EXPECT_TRUE(S_ISREG(LstatOf(at("t.scn")).st_mode));
+    EXPECT_EQ(ReadFile(at("t.scn")), text);
+}
+
+TEST_F(SaveTest, FolderSwappedForALinkDuringTheSave) {
+    ASSERT_TRUE(WriteFile(at("sub/t.scn"), "earlier"));
+    ASSERT_EQ(::mkdir(at("other").c_str(), 0755), 0);
+    const std::string text = "the text\r\n";
+    EXPECT_NO_THROW(SaveScenario("sub/t", [&] {
+        EXPECT_EQ(::rename(at("sub").c_str(), at("sub.moved").c_str()), 0);
+        EXPECT_EQ(::symlink("other", at("sub").c_str()), 0);
+        return text;
+    }));
+    EXPECT_EQ(ReadFile(at("sub.moved/t.scn")), text);
+    EXPECT_EQ(ListTree(at("other")), Listing());
+}
+
+// ---------------------------------------------------------------------------------------------
 // Paths the system accepts although their absolute form is longer than its limit: nothing
 // may build the absolute path.
 int MakeFolderChain(int base, const std::string& name, int count) {

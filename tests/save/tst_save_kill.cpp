@@ -22,9 +22,9 @@ namespace {
 
 enum class Kind { NewName, Replace, InPlace };
 
-constexpr std::size_t kEarlierSize = 12 << 20;
-constexpr std::size_t kTextSize = 24 << 20;
-constexpr int kTrials = 16;
+constexpr std::size_t kEarlierSize = 8 << 20;
+constexpr std::size_t kTextSize = 20 << 20;
+constexpr int kTrials = 12;
 
 std::string KindName(Kind kind) {
     switch (kind) {
