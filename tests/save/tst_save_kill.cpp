@@ -8,10 +8,13 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <random>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -79,6 +82,18 @@ bool AllOf(const std::string& content, std::size_t size, char c) {
     return content.size() == size && content.find_first_not_of(c) == std::string::npos;
 }
 
+// The names in a folder; the contents are looked at only where they matter, as they are large.
+std::vector<std::string> Names(const std::string& folder) {
+    std::vector<std::string> names;
+    if (DIR* dir = ::opendir(folder.c_str())) {
+        while (const dirent* entry = ::readdir(dir))
+            if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+                names.emplace_back(entry->d_name);
+        ::closedir(dir);
+    }
+    return names;
+}
+
 // One of the program's own names: the prefix and eight hexadecimal digits.
 bool OwnName(const std::string& name, const std::string& prefix) {
     return name.size() == prefix.size() + 8 && name.compare(0, prefix.size(), prefix) == 0 &&
@@ -89,9 +104,8 @@ enum class State { Earlier, New, Missing, Recoverable };
 
 // What one killed save left; fails the test when it is anything the README does not allow.
 State Check(Kind kind, const std::string& folder) {
-    const Listing entries = ListTree(folder);
     int backups = 0;
-    for (const auto& [name, description] : entries) {
+    for (const std::string& name : Names(folder)) {
         if (name == "t.scn" || (name == "t.link" && kind == Kind::InPlace) ||
             OwnName(name, ".scn-tmp-"))
             continue;
