@@ -172,14 +172,8 @@ bool CanLinkUnnamed() {
 class Temporary {
 public:
     Temporary() = default;
-    Temporary(Temporary&&) = default;
-    Temporary& operator=(Temporary&& other) noexcept {
-        Discard();
-        folder_ = other.folder_;
-        fd_ = std::move(other.fd_);
-        name_ = std::move(other.name_);
-        return *this;
-    }
+    Temporary(const Temporary&) = delete;
+    Temporary& operator=(const Temporary&) = delete;
     ~Temporary() { Discard(); }
 
     // In `folder`, with `mode` less the umask, as a new file would have it.
