@@ -467,6 +467,9 @@ TEST_P(SavesAsOtherUserOrUnderSizeLimit, KeepsTheFileAsItWasOrSavesIt) {
     if (!row.expected) {
         EXPECT_EQ(after.count(targetName), 0u);
     } else {
+        // A write-only file is readable to the test only as root; its mode was taken above.
+        if (!RunningAsRoot() && (st.st_mode & 0400) == 0)
+            ::chmod(target.c_str(), st.st_mode | 0400);
         EXPECT_EQ(ReadFile(target), *row.expected);
         if (row.earlier) {
             EXPECT_EQ(st.st_uid, ownerUid);
