@@ -354,11 +354,33 @@ private:
     bool CommitNewName(std::string_view text) {
         if (!WriteAllAt(temporary_.fd(), text) || ::fsync(temporary_.fd()) != 0)
             return false;
-        if (!temporary_.Publish(name_, false)) {
+        if (temporary_.Publish(name_, false))
+            return SyncFolder(folder_.get());
+        if (errno != EEXIST || !TakeTheNameOver()) {
             refused_ = true;
             return false;
         }
-        return SyncFolder(folder_.get());
+        // Another program made the file since the create step; it is overwritten like any
+        // existing file, the text being in hand already.
+        if (temporary_) {
+            if (temporary_.Publish(name_, true))
+                return SyncFolder(folder_.get());
+            temporary_.Discard();
+        }
+        return CommitInPlace(text);
+    }
+
+    // Opens the file that now stands at the name, in the folder resolved before, as the create
+    // step would have; the temporary stays only if it can stand in for that file.
+    bool TakeTheNameOver() {
+        file_ = Fd(::openat(folder_.get(), name_.c_str(),
+                            O_RDWR | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+        if (!file_ || ::fstat(file_.get(), &st_) != 0 || !S_ISREG(st_.st_mode))
+            return false;
+        kind_ = Kind::Regular;
+        if (st_.st_nlink != 1 || !TakeOverAttributes(file_.get(), st_, temporary_.fd()))
+            temporary_.Discard();
+        return true;
     }
 
     enum class Replacement { Done, WriteFailed, RenameRefused };

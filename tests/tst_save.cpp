@@ -618,6 +618,35 @@ TEST_F(SaveTest, FileSwappedForALinkDuringTheSave) {
     EXPECT_EQ(ReadFile(at("t.scn")), text);
 }
 
+// Another program makes the file between the create step and the end of the save: it is
+// overwritten without a question, as a file that was there before would be, and keeps its
+// links when it has more than one.
+TEST_F(SaveTest, NameTakenDuringTheSaveIsOverwritten) {
+    for (const bool secondLink : {false, true}) {
+        SCOPED_TRACE(secondLink ? "with a second link" : "one link");
+        ::unlink(at("t.scn").c_str());
+        ::unlink(at("t.link").c_str());
+        const Listing before = ListTree(root());
+        const std::string text = "the text\r\n";
+        EXPECT_NO_THROW(SaveScenario("t", [&] {
+            EXPECT_TRUE(WriteFile(at("t.scn"), "another program's file, longer", 0640));
+            if (secondLink) {
+                EXPECT_EQ(::link(at("t.scn").c_str(), at("t.link").c_str()), 0);
+            }
+            return text;
+        }));
+        EXPECT_EQ(ReadFile(at("t.scn")), text);
+        EXPECT_EQ(LstatOf(at("t.scn")).st_mode & 07777, 0640u);
+        Listing after = ListTree(root());
+        after.erase("t.scn");
+        if (secondLink) {
+            EXPECT_EQ(ReadFile(at("t.link")), text);
+            after.erase("t.link");
+        }
+        EXPECT_EQ(after, before);
+    }
+}
+
 TEST_F(SaveTest, FolderSwappedForALinkDuringTheSave) {
     ASSERT_TRUE(WriteFile(at("sub/t.scn"), "earlier"));
     ASSERT_EQ(::mkdir(at("other").c_str(), 0755), 0);
