@@ -3,7 +3,7 @@
 // path during the save can redirect it. A regular file is replaced by a complete, synced copy
 // wherever that keeps it as it was; otherwise it is written in place with its earlier content
 // kept until the write is through. A new name appears only with the complete text.
-#include "FileSystem.h"
+#include "FileSystemPosix.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -172,21 +172,15 @@ bool CanLinkUnnamed() {
 class Temporary {
 public:
     Temporary() = default;
-    Temporary(Temporary&&) = default;
-    Temporary& operator=(Temporary&& other) noexcept {
-        Discard();
-        folder_ = other.folder_;
-        fd_ = std::move(other.fd_);
-        name_ = std::move(other.name_);
-        return *this;
-    }
+    Temporary(const Temporary&) = delete;
+    Temporary& operator=(const Temporary&) = delete;
     ~Temporary() { Discard(); }
 
     // In `folder`, with `mode` less the umask, as a new file would have it.
-    bool Make(int folder, mode_t mode) {
+    bool Make(int folder, mode_t mode, bool mayBeUnnamed) {
         Discard();
         folder_ = folder;
-        if (CanLinkUnnamed()) {
+        if (mayBeUnnamed && CanLinkUnnamed()) {
             fd_ = Fd(::openat(folder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, mode));
             if (fd_)
                 return true;
@@ -313,16 +307,18 @@ class PosixSaveTarget : public SaveTarget {
 public:
     enum class Kind { NewName, Regular, Special };
 
-    PosixSaveTarget(Fd folder, std::string name, Kind kind, Fd file, const struct stat& st)
+    PosixSaveTarget(Fd folder, std::string name, Kind kind, Fd file, const struct stat& st,
+                    bool unnamedTemporaries)
         : folder_(std::move(folder)), name_(std::move(name)), kind_(kind), file_(std::move(file)),
-          st_(st) {}
+          st_(st), unnamed_(unnamedTemporaries) {}
 
     // The create step's share of the work: whatever can be refused is tried now, before the
     // text is fetched. False when the file cannot be saved.
     bool Prepare() {
         if (kind_ == Kind::NewName)
-            return temporary_.Make(folder_.get(), 0666);
-        if (kind_ == Kind::Regular && st_.st_nlink == 1 && temporary_.Make(folder_.get(), 0600) &&
+            return temporary_.Make(folder_.get(), 0666, unnamed_);
+        if (kind_ == Kind::Regular && st_.st_nlink == 1 &&
+            temporary_.Make(folder_.get(), 0600, unnamed_) &&
             !TakeOverAttributes(file_.get(), st_, temporary_.fd()))
             temporary_.Discard();
         return true;
@@ -358,11 +354,33 @@ private:
     bool CommitNewName(std::string_view text) {
         if (!WriteAllAt(temporary_.fd(), text) || ::fsync(temporary_.fd()) != 0)
             return false;
-        if (!temporary_.Publish(name_, false)) {
+        if (temporary_.Publish(name_, false))
+            return SyncFolder(folder_.get());
+        if (errno != EEXIST || !TakeTheNameOver()) {
             refused_ = true;
             return false;
         }
-        return SyncFolder(folder_.get());
+        // Another program made the file since the create step; it is overwritten like any
+        // existing file, the text being in hand already.
+        if (temporary_) {
+            if (temporary_.Publish(name_, true))
+                return SyncFolder(folder_.get());
+            temporary_.Discard();
+        }
+        return CommitInPlace(text);
+    }
+
+    // Opens the file that now stands at the name, in the folder resolved before, as the create
+    // step would have; the temporary stays only if it can stand in for that file.
+    bool TakeTheNameOver() {
+        file_ = Fd(::openat(folder_.get(), name_.c_str(),
+                            O_RDWR | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+        if (!file_ || ::fstat(file_.get(), &st_) != 0 || !S_ISREG(st_.st_mode))
+            return false;
+        kind_ = Kind::Regular;
+        if (st_.st_nlink != 1 || !TakeOverAttributes(file_.get(), st_, temporary_.fd()))
+            temporary_.Discard();
+        return true;
     }
 
     enum class Replacement { Done, WriteFailed, RenameRefused };
@@ -411,7 +429,7 @@ private:
     // folder does not allow one (no write right, no room): the copy in memory must do.
     std::string KeepBackup(std::string_view earlier) {
         Temporary copy;
-        if (!copy.Make(folder_.get(), 0600) || !WriteAllAt(copy.fd(), earlier) ||
+        if (!copy.Make(folder_.get(), 0600, unnamed_) || !WriteAllAt(copy.fd(), earlier) ||
             ::fsync(copy.fd()) != 0)
             return "";
         for (int attempt = 0; attempt < 16; ++attempt) {
@@ -437,6 +455,7 @@ private:
     Fd file_;
     struct stat st_;
     Temporary temporary_;
+    bool unnamed_;
     bool refused_ = false;
 };
 
@@ -444,6 +463,8 @@ constexpr int kMaxLinks = 40; // as the kernel's own limit on a path's symbolic 
 
 class PosixFileSystem : public FileSystem {
 public:
+    explicit PosixFileSystem(bool unnamedTemporaries) : unnamed_(unnamedTemporaries) {}
+
     std::unique_ptr<SaveTarget> Create(const std::string& path) override {
         auto [folderPart, name] = SplitPath(path);
         Fd folder = OpenFolder(AT_FDCWD, folderPart);
@@ -462,11 +483,12 @@ public:
                     return nullptr;
                 const auto kind = S_ISREG(st.st_mode) ? PosixSaveTarget::Kind::Regular
                                                       : PosixSaveTarget::Kind::Special;
-                return Prepared(std::move(folder), std::move(name), kind, std::move(file), st);
+                return Prepared(unnamed_, std::move(folder), std::move(name), kind, std::move(file),
+                                st);
             }
             if (errno == ENOENT)
-                return Prepared(std::move(folder), std::move(name), PosixSaveTarget::Kind::NewName,
-                                Fd(), {});
+                return Prepared(unnamed_, std::move(folder), std::move(name),
+                                PosixSaveTarget::Kind::NewName, Fd(), {});
             if (errno != ELOOP)
                 return nullptr;
             std::string target;
@@ -484,11 +506,11 @@ public:
     }
 
 private:
-    static std::unique_ptr<SaveTarget> Prepared(Fd folder, std::string name,
+    static std::unique_ptr<SaveTarget> Prepared(bool unnamed, Fd folder, std::string name,
                                                 PosixSaveTarget::Kind kind, Fd file,
                                                 const struct stat& st) {
         auto target = std::make_unique<PosixSaveTarget>(std::move(folder), std::move(name), kind,
-                                                        std::move(file), st);
+                                                        std::move(file), st, unnamed);
         if (!target->Prepare())
             return nullptr;
         return target;
@@ -502,11 +524,17 @@ private:
         target.assign(buffer.data(), static_cast<std::size_t>(n));
         return true;
     }
+
+    bool unnamed_;
 };
 
 } // namespace
 
+std::unique_ptr<FileSystem> MakePosixFileSystem(bool unnamedTemporaries) {
+    return std::make_unique<PosixFileSystem>(unnamedTemporaries);
+}
+
 FileSystem& PlatformFileSystem() {
-    static PosixFileSystem files;
+    static PosixFileSystem files(true);
     return files;
 }

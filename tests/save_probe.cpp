@@ -1,10 +1,13 @@
 // Saves a text as a scenario, in a process of its own, so that tests can run a save as
 // another user, under limits, or kill it part-way.
-//   save_probe [--spare-memory BYTES] <filename text> <content file>
-//   save_probe [--spare-memory BYTES] <filename text> --fill COUNT CHAR
-// --spare-memory limits the address space to what is in use plus BYTES once the text is
-// read, so that the save's own allocations run out. Prints the failure message, if any.
+//   save_probe [options] <filename text> <content file>
+//   save_probe [options] <filename text> --fill COUNT CHAR
+// --announce writes a line "saving" to standard output as the save starts.
+// --named-temporaries saves as on a file system without unnamed files. --spare-memory
+// limits the address space to what is in use plus BYTES once the text is read, so that the
+// save's own allocations run out. Prints the failure message, if any.
 // Exit: 0 saved, 1 failure message, 2 misuse, 3 out of memory.
+#include "FileSystemPosix.h"
 #include "SaveScenario.h"
 
 #include <cstdio>
@@ -12,6 +15,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <new>
 #include <string>
 
@@ -33,10 +37,18 @@ long long AddressSpaceInUse() {
 
 int main(int argc, char** argv) {
     int at = 1;
+    bool announce = false;
+    bool named = false;
     long long spare = -1;
-    if (at + 1 < argc && std::strcmp(argv[at], "--spare-memory") == 0) {
-        spare = std::atoll(argv[at + 1]);
-        at += 2;
+    for (; at < argc && std::strncmp(argv[at], "--", 2) == 0; ++at) {
+        if (std::strcmp(argv[at], "--announce") == 0)
+            announce = true;
+        else if (std::strcmp(argv[at], "--named-temporaries") == 0)
+            named = true;
+        else if (std::strcmp(argv[at], "--spare-memory") == 0 && at + 1 < argc)
+            spare = std::atoll(argv[++at]);
+        else
+            return 2;
     }
     std::string text;
     if (argc - at == 4 && std::strcmp(argv[at + 1], "--fill") == 0) {
@@ -57,9 +69,15 @@ int main(int argc, char** argv) {
         if (inUse < 0 || ::setrlimit(RLIMIT_AS, &limit) != 0)
             return 2;
     }
+    if (announce) {
+        std::fputs("saving\n", stdout);
+        std::fflush(stdout);
+    }
     try {
         // Handed out as a copy, as the text area hands out its text.
-        SaveScenario(filenameText, [&text] { return text; });
+        const std::unique_ptr<FileSystem> files = MakePosixFileSystem(!named);
+        SaveScenario(
+            filenameText, [&text] { return text; }, *files);
     } catch (const CommandError& e) {
         std::fwrite(e.message().data(), 1, e.message().size(), stdout);
         return 1;

@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -404,13 +405,15 @@ struct UserRow {
     std::optional<std::string> expected; // the file afterwards; none: no file
     Identity identity;                   // of the earlier file, when one remains
 };
-using SavesAsOtherUserOrUnderSizeLimit = SaveTable<UserRow>;
+// With each row: whether temporaries are named, as on a file system without unnamed files.
+using SavesAsOtherUserOrUnderSizeLimit = SaveTable<std::tuple<UserRow, bool>>;
 void PrintTo(const UserRow& row, std::ostream* os) {
     *os << row.name;
 }
 
 TEST_P(SavesAsOtherUserOrUnderSizeLimit, KeepsTheFileAsItWasOrSavesIt) {
-    const UserRow& row = GetParam();
+    const UserRow& row = std::get<0>(GetParam());
+    const bool namedTemporaries = std::get<1>(GetParam());
     if (row.owner == Owner::Other && !RunningAsRoot())
         GTEST_SKIP() << "needs root to make a file of another user";
     const User user = Nobody();
@@ -449,6 +452,8 @@ TEST_P(SavesAsOtherUserOrUnderSizeLimit, KeepsTheFileAsItWasOrSavesIt) {
 
     ProbeRun run;
     run.args = {row.filenameText, at("bin/text")};
+    if (namedTemporaries)
+        run.args.insert(run.args.begin(), "--named-temporaries");
     run.folder = work;
     run.asNobody = true;
     run.fileSizeLimit = row.sizeLimit;
@@ -462,6 +467,9 @@ TEST_P(SavesAsOtherUserOrUnderSizeLimit, KeepsTheFileAsItWasOrSavesIt) {
     if (!row.expected) {
         EXPECT_EQ(after.count(targetName), 0u);
     } else {
+        // A write-only file is readable to the test only as root; its mode was taken above.
+        if (!RunningAsRoot() && (st.st_mode & 0400) == 0)
+            ::chmod(target.c_str(), st.st_mode | 0400);
         EXPECT_EQ(ReadFile(target), *row.expected);
         if (row.earlier) {
             EXPECT_EQ(st.st_uid, ownerUid);
@@ -490,57 +498,63 @@ const std::optional<std::string> kNone;
 
 INSTANTIATE_TEST_SUITE_P(
     Save, SavesAsOtherUserOrUnderSizeLimit,
-    ::testing::Values(
-        UserRow{"WritableFolderNewFile", Folder::Writable, kNone, 0644, Owner::User, false, "t", 0,
-                kText, kNone, kText, Identity::Replaced},
-        UserRow{"ReadOnlyFile", Folder::Writable, kOld, 0444, Owner::User, false, "t", 0, kText,
-                kCannot, kOld, Identity::Same},
-        UserRow{"FolderWithoutWriteRightNewFile", Folder::NoWriteRight, kNone, 0644, Owner::User,
-                false, "t", 0, kText, kCannot, kNone, Identity::Same},
-        UserRow{"FolderWithoutWriteRightWritableFile", Folder::NoWriteRight, kOld, 0644,
-                Owner::User, false, "t", 0, kText, kNone, kText, Identity::Same},
-        UserRow{"SizeLimitSmallTextOverAFile", Folder::Writable, kOld, 0644, Owner::User, false,
-                "t", 4, kText, kStream, kOld, Identity::Same},
-        UserRow{"SizeLimitLargeTextOverAFile", Folder::Writable, kOld, 0644, Owner::User, false,
-                "t", 100 * 1024, Repeated('L', 200 * 1024), kStream, kOld, Identity::Same},
-        UserRow{"SizeLimitNewFile", Folder::Writable, kNone, 0644, Owner::User, false, "t", 4,
-                kText, kStream, kNone, Identity::Same},
-        // Written in place, and on failure put back as it was.
-        UserRow{"SizeLimitFileInFolderWithoutWriteRight", Folder::NoWriteRight, kOld, 0644,
-                Owner::User, false, "t", 4, kText, kStream, kOld, Identity::Same},
-        UserRow{"SizeLimitLongerTextInFolderWithoutWriteRight", Folder::NoWriteRight, kOld, 0644,
-                Owner::User, false, "t", long(kOld.size()) + 10, Repeated('N', 200), kStream, kOld,
-                Identity::Same},
-        UserRow{"ShorterTextInFolderWithoutWriteRight", Folder::NoWriteRight, kOld, 0644,
-                Owner::User, false, "t", 0, "NEW", kNone, std::string("NEW"), Identity::Same},
-        // The file must open for reading as well as writing.
-        UserRow{"WriteOnlyFile", Folder::Writable, kOld, 0200, Owner::User, false, "t", 0, kText,
-                kCannot, kOld, Identity::Same},
-        // Someone else's file that this user may write, in a shared folder where only the
-        // owner may rename it: written in place, keeping its owner.
-        UserRow{"StickyFolderOtherUsersFile", Folder::Sticky, kOld, 0666, Owner::Other, false, "t",
-                0, kText, kNone, kText, Identity::Same},
-        UserRow{"StickyFolderOtherUsersFileSizeLimit", Folder::Sticky, kOld, 0666, Owner::Other,
-                false, "t", 4, kText, kStream, kOld, Identity::Same},
-        UserRow{"StickyFolderOwnFile", Folder::Sticky, kOld, 0640, Owner::User, false, "t", 0,
-                kText, kNone, kText, Identity::Replaced},
-        UserRow{"OtherUsersFileInOwnFolder", Folder::Writable, kOld, 0666, Owner::Other, false, "t",
-                0, kText, kNone, kText, Identity::Same},
-        // Both names keep showing one file.
-        UserRow{"HardLinks", Folder::Writable, kOld, 0640, Owner::User, true, "t", 0, kText, kNone,
-                kText, Identity::Same},
-        UserRow{"HardLinksSizeLimit", Folder::Writable, kOld, 0640, Owner::User, true, "t", 4,
-                kText, kStream, kOld, Identity::Same},
-        UserRow{"HardLinksFolderWithoutWriteRight", Folder::NoWriteRight, kOld, 0640, Owner::User,
-                true, "t", 0, kText, kNone, kText, Identity::Same},
-        // 255 bytes with ".scn": no temporary may be named after it.
-        UserRow{"LongNameOverAFile", Folder::Writable, kOld, 0640, Owner::User, false,
-                Repeated('G', 251), 0, kText, kNone, kText, Identity::Replaced},
-        UserRow{"LongNameNewFileSizeLimit", Folder::Writable, kNone, 0644, Owner::User, false,
-                Repeated('g', 251), 4, kText, kStream, kNone, Identity::Same},
-        UserRow{"LongNameFolderWithoutWriteRight", Folder::NoWriteRight, kOld, 0644, Owner::User,
-                false, Repeated('h', 251), 0, kText, kNone, kText, Identity::Same}),
-    RowName<UserRow>);
+    ::testing::Combine(
+        ::testing::Values(
+            UserRow{"WritableFolderNewFile", Folder::Writable, kNone, 0644, Owner::User, false, "t",
+                    0, kText, kNone, kText, Identity::Replaced},
+            UserRow{"ReadOnlyFile", Folder::Writable, kOld, 0444, Owner::User, false, "t", 0, kText,
+                    kCannot, kOld, Identity::Same},
+            UserRow{"FolderWithoutWriteRightNewFile", Folder::NoWriteRight, kNone, 0644,
+                    Owner::User, false, "t", 0, kText, kCannot, kNone, Identity::Same},
+            UserRow{"FolderWithoutWriteRightWritableFile", Folder::NoWriteRight, kOld, 0644,
+                    Owner::User, false, "t", 0, kText, kNone, kText, Identity::Same},
+            UserRow{"SizeLimitSmallTextOverAFile", Folder::Writable, kOld, 0644, Owner::User, false,
+                    "t", 4, kText, kStream, kOld, Identity::Same},
+            UserRow{"SizeLimitLargeTextOverAFile", Folder::Writable, kOld, 0644, Owner::User, false,
+                    "t", 100 * 1024, Repeated('L', 200 * 1024), kStream, kOld, Identity::Same},
+            UserRow{"SizeLimitNewFile", Folder::Writable, kNone, 0644, Owner::User, false, "t", 4,
+                    kText, kStream, kNone, Identity::Same},
+            // Written in place, and on failure put back as it was.
+            UserRow{"SizeLimitFileInFolderWithoutWriteRight", Folder::NoWriteRight, kOld, 0644,
+                    Owner::User, false, "t", 4, kText, kStream, kOld, Identity::Same},
+            UserRow{"SizeLimitLongerTextInFolderWithoutWriteRight", Folder::NoWriteRight, kOld,
+                    0644, Owner::User, false, "t", long(kOld.size()) + 10, Repeated('N', 200),
+                    kStream, kOld, Identity::Same},
+            UserRow{"ShorterTextInFolderWithoutWriteRight", Folder::NoWriteRight, kOld, 0644,
+                    Owner::User, false, "t", 0, "NEW", kNone, std::string("NEW"), Identity::Same},
+            // The file must open for reading as well as writing.
+            UserRow{"WriteOnlyFile", Folder::Writable, kOld, 0200, Owner::User, false, "t", 0,
+                    kText, kCannot, kOld, Identity::Same},
+            // Someone else's file that this user may write, in a shared folder where only the
+            // owner may rename it: written in place, keeping its owner.
+            UserRow{"StickyFolderOtherUsersFile", Folder::Sticky, kOld, 0666, Owner::Other, false,
+                    "t", 0, kText, kNone, kText, Identity::Same},
+            UserRow{"StickyFolderOtherUsersFileSizeLimit", Folder::Sticky, kOld, 0666, Owner::Other,
+                    false, "t", 4, kText, kStream, kOld, Identity::Same},
+            UserRow{"StickyFolderOwnFile", Folder::Sticky, kOld, 0640, Owner::User, false, "t", 0,
+                    kText, kNone, kText, Identity::Replaced},
+            UserRow{"OtherUsersFileInOwnFolder", Folder::Writable, kOld, 0666, Owner::Other, false,
+                    "t", 0, kText, kNone, kText, Identity::Same},
+            // Both names keep showing one file.
+            UserRow{"HardLinks", Folder::Writable, kOld, 0640, Owner::User, true, "t", 0, kText,
+                    kNone, kText, Identity::Same},
+            UserRow{"HardLinksSizeLimit", Folder::Writable, kOld, 0640, Owner::User, true, "t", 4,
+                    kText, kStream, kOld, Identity::Same},
+            UserRow{"HardLinksFolderWithoutWriteRight", Folder::NoWriteRight, kOld, 0640,
+                    Owner::User, true, "t", 0, kText, kNone, kText, Identity::Same},
+            // 255 bytes with ".scn": no temporary may be named after it.
+            UserRow{"LongNameOverAFile", Folder::Writable, kOld, 0640, Owner::User, false,
+                    Repeated('G', 251), 0, kText, kNone, kText, Identity::Replaced},
+            UserRow{"LongNameNewFileSizeLimit", Folder::Writable, kNone, 0644, Owner::User, false,
+                    Repeated('g', 251), 4, kText, kStream, kNone, Identity::Same},
+            UserRow{"LongNameFolderWithoutWriteRight", Folder::NoWriteRight, kOld, 0644,
+                    Owner::User, false, Repeated('h', 251), 0, kText, kNone, kText,
+                    Identity::Same}),
+        ::testing::Bool()),
+    [](const ::testing::TestParamInfo<std::tuple<UserRow, bool>>& info) {
+        return std::string(std::get<0>(info.param).name) +
+               (std::get<1>(info.param) ? "NamedTemporaries" : "");
+    });
 
 // ---------------------------------------------------------------------------------------------
 // Root saving over another user's file: the replacement is given the file's owner, group and
@@ -585,6 +599,65 @@ TEST_F(SaveTest, RenameRefusedWritesInPlace) {
     expected["u.scn"] = ListTree(root())["u.scn"];
     expected["sub/source"] = ListTree(root())["sub/source"];
     EXPECT_EQ(ListTree(root()), expected);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The path is resolved once, by the create step: what is renamed or swapped for a link on it
+// while the text is fetched cannot send the text anywhere else.
+TEST_F(SaveTest, FileSwappedForALinkDuringTheSave) {
+    ASSERT_TRUE(WriteFile(at("t.scn"), "earlier"));
+    ASSERT_TRUE(WriteFile(at("elsewhere.txt"), "not to be touched"));
+    const std::string text = "the text\r\n";
+    EXPECT_NO_THROW(SaveScenario("t", [&] {
+        EXPECT_EQ(::rename(at("t.scn").c_str(), at("t.moved").c_str()), 0);
+        EXPECT_EQ(::symlink("elsewhere.txt", at("t.scn").c_str()), 0);
+        return text;
+    }));
+    EXPECT_EQ(ReadFile(at("elsewhere.txt")), "not to be touched");
+    EXPECT_TRUE(S_ISREG(LstatOf(at("t.scn")).st_mode));
+    EXPECT_EQ(ReadFile(at("t.scn")), text);
+}
+
+// Another program makes the file between the create step and the end of the save: it is
+// overwritten without a question, as a file that was there before would be, and keeps its
+// links when it has more than one.
+TEST_F(SaveTest, NameTakenDuringTheSaveIsOverwritten) {
+    for (const bool secondLink : {false, true}) {
+        SCOPED_TRACE(secondLink ? "with a second link" : "one link");
+        ::unlink(at("t.scn").c_str());
+        ::unlink(at("t.link").c_str());
+        const Listing before = ListTree(root());
+        const std::string text = "the text\r\n";
+        EXPECT_NO_THROW(SaveScenario("t", [&] {
+            EXPECT_TRUE(WriteFile(at("t.scn"), "another program's file, longer", 0640));
+            if (secondLink) {
+                EXPECT_EQ(::link(at("t.scn").c_str(), at("t.link").c_str()), 0);
+            }
+            return text;
+        }));
+        EXPECT_EQ(ReadFile(at("t.scn")), text);
+        EXPECT_EQ(LstatOf(at("t.scn")).st_mode & 07777, 0640u);
+        Listing after = ListTree(root());
+        after.erase("t.scn");
+        if (secondLink) {
+            EXPECT_EQ(ReadFile(at("t.link")), text);
+            after.erase("t.link");
+        }
+        EXPECT_EQ(after, before);
+    }
+}
+
+TEST_F(SaveTest, FolderSwappedForALinkDuringTheSave) {
+    ASSERT_TRUE(WriteFile(at("sub/t.scn"), "earlier"));
+    ASSERT_EQ(::mkdir(at("other").c_str(), 0755), 0);
+    const std::string text = "the text\r\n";
+    EXPECT_NO_THROW(SaveScenario("sub/t", [&] {
+        EXPECT_EQ(::rename(at("sub").c_str(), at("sub.moved").c_str()), 0);
+        EXPECT_EQ(::symlink("other", at("sub").c_str()), 0);
+        return text;
+    }));
+    EXPECT_EQ(ReadFile(at("sub.moved/t.scn")), text);
+    EXPECT_EQ(ListTree(at("other")), Listing());
 }
 
 // ---------------------------------------------------------------------------------------------

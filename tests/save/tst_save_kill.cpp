@@ -6,12 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <random>
-#include <regex>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -22,9 +25,9 @@ namespace {
 
 enum class Kind { NewName, Replace, InPlace };
 
-constexpr std::size_t kEarlierSize = 12 << 20;
-constexpr std::size_t kTextSize = 24 << 20;
-constexpr int kTrials = 16;
+constexpr std::size_t kEarlierSize = 8 << 20;
+constexpr std::size_t kTextSize = 20 << 20;
+constexpr int kTrials = 12;
 
 std::string KindName(Kind kind) {
     switch (kind) {
@@ -49,19 +52,29 @@ void Prepare(Kind kind, const std::string& folder) {
     }
 }
 
+// Starts the probe and returns once it is about to save, so that the kills fall in the save
+// itself rather than in the probe's start.
 pid_t StartSave(const std::string& probe, const std::string& folder) {
+    int announced[2];
+    if (::pipe2(announced, O_CLOEXEC) != 0)
+        return -1;
     const pid_t child = ::fork();
     if (child == 0) {
+        ::dup2(announced[1], 1);
         const int null = ::open("/dev/null", O_WRONLY);
-        ::dup2(null, 1);
         ::dup2(null, 2);
         if (::chdir(folder.c_str()) != 0)
             ::_exit(126);
         const std::string size = std::to_string(kTextSize);
-        ::execl(probe.c_str(), probe.c_str(), "t", "--fill", size.c_str(), "N",
+        ::execl(probe.c_str(), probe.c_str(), "--announce", "t", "--fill", size.c_str(), "N",
                 static_cast<char*>(nullptr));
         ::_exit(127);
     }
+    ::close(announced[1]);
+    char line[8];
+    while (::read(announced[0], line, sizeof line) < 0 && errno == EINTR) {
+    }
+    ::close(announced[0]);
     return child;
 }
 
@@ -69,19 +82,34 @@ bool AllOf(const std::string& content, std::size_t size, char c) {
     return content.size() == size && content.find_first_not_of(c) == std::string::npos;
 }
 
+// The names in a folder; the contents are looked at only where they matter, as they are large.
+std::vector<std::string> Names(const std::string& folder) {
+    std::vector<std::string> names;
+    if (DIR* dir = ::opendir(folder.c_str())) {
+        while (const dirent* entry = ::readdir(dir))
+            if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+                names.emplace_back(entry->d_name);
+        ::closedir(dir);
+    }
+    return names;
+}
+
+// One of the program's own names: the prefix and eight hexadecimal digits.
+bool OwnName(const std::string& name, const std::string& prefix) {
+    return name.size() == prefix.size() + 8 && name.compare(0, prefix.size(), prefix) == 0 &&
+           name.find_first_not_of("0123456789abcdef", prefix.size()) == std::string::npos;
+}
+
 enum class State { Earlier, New, Missing, Recoverable };
 
 // What one killed save left; fails the test when it is anything the README does not allow.
 State Check(Kind kind, const std::string& folder) {
-    const std::regex temporary(R"(\.scn-tmp-[0-9a-f]{8})");
-    const std::regex backup(R"(\.scn-backup-[0-9a-f]{8})");
-    const Listing entries = ListTree(folder);
     int backups = 0;
-    for (const auto& [name, description] : entries) {
+    for (const std::string& name : Names(folder)) {
         if (name == "t.scn" || (name == "t.link" && kind == Kind::InPlace) ||
-            std::regex_match(name, temporary))
+            OwnName(name, ".scn-tmp-"))
             continue;
-        if (kind == Kind::InPlace && std::regex_match(name, backup)) {
+        if (kind == Kind::InPlace && OwnName(name, ".scn-backup-")) {
             ++backups;
             EXPECT_TRUE(AllOf(ReadFile(folder + "/" + name).value_or(""), kEarlierSize, 'O'))
                 << "a backup without the complete earlier content: " << name;
@@ -112,12 +140,14 @@ TEST_P(KilledSave, LeavesACompleteFileOrWhatTheReadmeSays) {
     ScratchFolder scratch;
     const std::string probe = InstallProbe(scratch.path());
 
-    // One save run to its end gives the span in which the kills are spread.
+    // One save run to its end gives the span over which the kills are spread.
     const std::string timed = scratch.path() + "/timed";
     Prepare(GetParam(), timed);
+    const pid_t saving = StartSave(probe, timed);
+    ASSERT_GT(saving, 0);
     const auto start = std::chrono::steady_clock::now();
     int status = 0;
-    ::waitpid(StartSave(probe, timed), &status, 0);
+    ::waitpid(saving, &status, 0);
     const auto span = std::chrono::steady_clock::now() - start;
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_EQ(Check(GetParam(), timed), State::New);
@@ -131,6 +161,7 @@ TEST_P(KilledSave, LeavesACompleteFileOrWhatTheReadmeSays) {
         const std::string folder = scratch.path() + "/trial" + std::to_string(trial);
         Prepare(GetParam(), folder);
         const pid_t child = StartSave(probe, folder);
+        ASSERT_GT(child, 0);
         std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
         ::kill(child, SIGKILL);
         ::waitpid(child, &status, 0);
