@@ -292,7 +292,15 @@ void TestScenarioText::exhaustedPasteKeepsText() {
 // The adapter reads the document by the core's break rule, for any characters the text may hold:
 // compared with the core's own conversion on the same text.
 void TestScenarioText::textFollowsCoreBreakRule() {
-    const QString alphabet[] = {"a",
+    // Runs of plain ASCII long enough to be read several characters at a time, broken off at
+    // every offset by what is not plain ASCII, the characters either side of 0x80 included.
+    const QString alphabet[] = {"abcdefg",
+                                "0123456789",
+                                QString(QChar(0x7F)),
+                                QString(QChar(0x80)),
+                                QString(QChar(0xFF)),
+                                QString(QChar(0x100)),
+                                "a",
                                 "Z",
                                 " ",
                                 "\t",
