@@ -311,7 +311,7 @@ int benchSave(const std::string& dir) {
     const std::string floorTemporary = dir + "/bench-floor.tmp";
 
     std::vector<double> save, floor, raw, fullText, fileOnly, durable;
-    for (int run = 0; run < 7; ++run) {
+    for (int run = 0; run < 11; ++run) {
         // The floor: the toolkit's fastest read of the whole text, then a durable write.
         double rawMs = 0;
         {

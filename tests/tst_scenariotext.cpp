@@ -1,6 +1,7 @@
 // The scenario text rules on the program's own text area: MemoEdit through QtTextArea.
 #include "LineBreaks.h"
 #include "MemoEdit.h"
+#include "MemoryLimit.h"
 #include "QtTextArea.h"
 #include "ScenarioBlocks.h"
 #include "ScenarioText.h"
@@ -8,7 +9,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
+#include <QProcess>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QTest>
 
 #include <new>
@@ -76,6 +79,7 @@ private slots:
     void enterWithModifiers();
     void typedLineSeparator();
     void exhaustedPasteKeepsText();
+    void pasteBeyondMemoryKeepsText();
     void textFollowsCoreBreakRule();
     void tailIsEndOfText();
     void appendDropsSelectionAndMovesCaret();
@@ -287,6 +291,56 @@ void TestScenarioText::exhaustedPasteKeepsText() {
         area.memo.insertFromMimeData(&good);
         QCOMPARE(area.text.FullText(), std::string("typed\r\nENDx"));
     }
+}
+
+// Pastes of 8 million characters until memory really runs out, under an address-space limit,
+// in a process of its own: the paste that does not fit changes nothing, and the area goes on.
+void TestScenarioText::pasteBeyondMemoryKeepsText() {
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("the sanitizers' allocator does not run under an address-space limit");
+#endif
+    if (!qEnvironmentVariableIsSet("SC_MEMORY_LIMITED_RUN")) {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("SC_MEMORY_LIMITED_RUN", "1");
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(), {"pasteBeyondMemoryKeepsText"});
+        QVERIFY(child.waitForFinished(300000));
+        const QByteArray output = child.readAll();
+        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
+                 output.constData());
+        return;
+    }
+
+    Area area;
+    area.memo.setPlainText("keep");
+    area.text.AppendLine("END");
+    QString lines;
+    for (int i = 0; i < 160000; ++i)
+        lines += QString(49, u'x') + u'\n';
+    QMimeData data;
+    data.setText(lines);
+    QVERIFY(LimitAddressSpace(std::size_t{400} << 20));
+
+    bool ranOut = false;
+    for (int paste = 0; paste < 100 && !ranOut; ++paste) {
+        QTextDocument* doc = area.memo.document();
+        const int characters = doc->characterCount();
+        const int blocks = doc->blockCount();
+        area.memo.moveCursor(QTextCursor::End);
+        try {
+            area.memo.insertFromMimeData(&data);
+        } catch (const std::bad_alloc&) {
+            ranOut = true;
+            QCOMPARE(doc->characterCount(), characters);
+            QCOMPARE(doc->blockCount(), blocks);
+        }
+    }
+    QVERIFY2(ranOut, "memory never ran out");
+    area.text.AppendLine("after");
+    QCOMPARE(area.adapter.Tail(7), std::string("after\r\n"));
+    QCOMPARE(area.memo.document()->firstBlock().text(), QStringLiteral("keep"));
 }
 
 // The adapter reads the document by the core's break rule, for any characters the text may hold:
