@@ -11,8 +11,8 @@
 #include <QMimeData>
 #include <QProcess>
 #include <QScrollBar>
-#include <QTextBlock>
 #include <QTest>
+#include <QTextBlock>
 
 #include <new>
 #include <random>
@@ -120,6 +120,8 @@ void TestScenarioText::appendRules_data() {
         << QStringList{"END"} << longLine.toUtf8() + "\r\nEND\r\n";
     QTest::newRow("break inside the argument starts a line")
         << "" << QStringList{"a\nb"} << QByteArray("a\r\nb\r\n");
+    QTest::newRow("separators inside the argument start lines")
+        << "" << QStringList{QString::fromUtf8("a\u2028b\u2029c")} << QByteArray("a\r\nb\r\nc\r\n");
     QTest::newRow("non-breaking space and accents kept")
         << QString::fromUtf8("a\u00a0b \u00e9") << QStringList{""}
         << QByteArray("a\xc2\xa0"
@@ -142,7 +144,10 @@ void TestScenarioText::appendRules() {
     area.memo.setPlainText(before);
     for (const QString& line : lines)
         area.text.AppendLine(line.toStdString());
-    QCOMPARE(QByteArray::fromStdString(area.text.FullText()), expected);
+    const std::string saved = area.text.FullText();
+    QCOMPARE(QByteArray::fromStdString(saved), expected);
+    if (!before.contains(QChar::LineSeparator)) // set by the program, not typed
+        checkScreenMatchesText(area.memo, saved);
 }
 
 void TestScenarioText::insertedLineBreaks_data() {

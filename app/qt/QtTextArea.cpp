@@ -121,9 +121,12 @@ void QtTextArea::AppendAtEnd(std::string_view text) {
     const bool undo = doc->isUndoRedoEnabled();
     doc->setUndoRedoEnabled(false);
     // One edit, so that layout and view catch up only once. The cursor makes a paragraph
-    // break of every CR LF, CR and LF.
+    // break of every CR LF, CR, LF and U+2029; a line separator from a field becomes one too,
+    // as everything the area shows as a break is stored.
+    QString added = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    added.replace(QChar::LineSeparator, QChar::ParagraphSeparator);
     cursor.beginEditBlock();
-    cursor.insertText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    cursor.insertText(added);
     cursor.endEditBlock();
     doc->setUndoRedoEnabled(undo);
 
