@@ -474,9 +474,10 @@ void TestScenarioText::appendScrollsToTheEnd() {
         if (!caretAtEnd)
             memo.moveCursor(QTextCursor::Start);
         memo.verticalScrollBar()->setValue(0);
-        QVERIFY(!memo.viewport()->rect().contains(memo.cursorRect()) || !caretAtEnd);
+        QCOMPARE(memo.textCursor().atEnd(), caretAtEnd);
         area.text.AppendLine("END");
         QVERIFY(memo.textCursor().atEnd());
+        QVERIFY(memo.verticalScrollBar()->value() > 0);
         QVERIFY(memo.viewport()->rect().contains(memo.cursorRect()));
     }
 }
