@@ -11,7 +11,9 @@
 //                          toolkit's fastest way plus a plain write, fsync and rename, in DIR
 //   sc-bench save-memory DIR   the peak memory that one save adds, in a fresh process
 //
-// Everything runs on the program's own text area: MemoEdit through QtTextArea.
+// Everything runs on the program's own text area: MemoEdit through QtTextArea. Appending and
+// composing are timed in processor time of the thread, so that other programs on the machine
+// do not blur them; saving waits for the disk and is timed by the clock.
 
 #include "MemoEdit.h"
 #include "QtTextArea.h"
@@ -32,6 +34,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -46,6 +49,14 @@ using Clock = std::chrono::steady_clock;
 
 double secondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Processor time of this thread, which other programs on the machine do not add to. Everything
+// an append does, layout and painting on the offscreen platform included, runs on this thread.
+double threadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
 double median(std::vector<double> values) {
@@ -105,9 +116,9 @@ using Op = std::function<void(Area&)>;
 
 // Per-operation cost of `program` and of `floor` on areas holding 0, 10,000 and 100,000 lines,
 // measured in interleaved batches so that load from elsewhere on the machine hits all of them
-// alike. Each batch is timed with the event processing that follows it, as a click would be;
-// the lines a batch added are taken off again, untimed, so every batch sees the same length.
-// Gives the median microseconds per operation, [op][size].
+// alike, in processor time of the thread. Each batch is timed with the event processing that
+// follows it, as a click would be; the lines a batch added are taken off again, untimed, so every
+// batch sees the same length. Gives the median microseconds per operation, [op][size].
 std::vector<std::vector<double>> appendCosts(const std::vector<std::pair<Op, int>>& ops) {
     const int sizes[] = {0, 10000, 100000};
     std::vector<std::vector<std::unique_ptr<Area>>> areas(ops.size());
@@ -127,11 +138,11 @@ std::vector<std::vector<double>> appendCosts(const std::vector<std::pair<Op, int
                 QTextDocument* doc = area.memo.document();
                 const int end = doc->characterCount() - 1;
                 const auto& [op, perBatch] = ops[o];
-                const auto start = Clock::now();
+                const double start = threadSeconds();
                 for (int k = 0; k < perBatch; ++k)
                     op(area);
                 QCoreApplication::processEvents();
-                const double took = secondsSince(start);
+                const double took = threadSeconds() - start;
                 if (b > 0) // the first round only warms up
                     samples[o][i].push_back(took / perBatch * 1e6);
 
@@ -212,7 +223,7 @@ int benchCompose() {
     // The floor is the toolkit's own append to the same text area, which like the program keeps
     // the end in view; bare insertion through a cursor, with no view to follow, is shown too.
     // The three take turns in chunks, so that load from elsewhere on the machine hits them
-    // alike, and each has its events processed after every chunk.
+    // alike, and each has its events processed after every chunk; in processor time.
     std::vector<double> program, bare, inserted;
     const int chunk = 500; // entries
     for (int run = 0; run < 3; ++run) {
@@ -226,19 +237,19 @@ int benchCompose() {
         QTextCursor cursor(insertDoc);
         double programMs = 0, bareMs = 0, insertedMs = 0;
         for (int first = 0; first < entries; first += chunk) {
-            auto start = Clock::now();
+            double start = threadSeconds();
             for (int i = first; i < first + chunk; ++i)
                 AddVessel(programArea->text, counters, ships[i % 2], "Cape Canaveral", "3");
             QCoreApplication::processEvents();
-            programMs += secondsSince(start) * 1e3;
+            programMs += (threadSeconds() - start) * 1e3;
 
-            start = Clock::now();
+            start = threadSeconds();
             for (int k = first * 5; k < (first + chunk) * 5; ++k)
                 bareArea->memo.appendPlainText(lines[k]);
             QCoreApplication::processEvents();
-            bareMs += secondsSince(start) * 1e3;
+            bareMs += (threadSeconds() - start) * 1e3;
 
-            start = Clock::now();
+            start = threadSeconds();
             for (int k = first * 5; k < (first + chunk) * 5; ++k) {
                 cursor.movePosition(QTextCursor::End);
                 cursor.insertText(lines[k]);
@@ -246,7 +257,7 @@ int benchCompose() {
             }
             insertArea->memo.setTextCursor(cursor);
             QCoreApplication::processEvents();
-            insertedMs += secondsSince(start) * 1e3;
+            insertedMs += (threadSeconds() - start) * 1e3;
         }
         if (bareArea->memo.document()->blockCount() != entries * 5 ||
             insertDoc->blockCount() != entries * 5 + 1 ||
@@ -311,7 +322,7 @@ int benchSave(const std::string& dir) {
     const std::string floorTemporary = dir + "/bench-floor.tmp";
 
     std::vector<double> save, floor, raw, fullText, fileOnly, durable;
-    for (int run = 0; run < 7; ++run) {
+    for (int run = 0; run < 11; ++run) {
         // The floor: the toolkit's fastest read of the whole text, then a durable write.
         double rawMs = 0;
         {

@@ -1,6 +1,7 @@
 // The scenario text rules on the program's own text area: MemoEdit through QtTextArea.
 #include "LineBreaks.h"
 #include "MemoEdit.h"
+#include "MemoryLimit.h"
 #include "QtTextArea.h"
 #include "ScenarioBlocks.h"
 #include "ScenarioText.h"
@@ -8,8 +9,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
+#include <QProcess>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
 
 #include <new>
 #include <random>
@@ -76,6 +79,7 @@ private slots:
     void enterWithModifiers();
     void typedLineSeparator();
     void exhaustedPasteKeepsText();
+    void pasteBeyondMemoryKeepsText();
     void textFollowsCoreBreakRule();
     void tailIsEndOfText();
     void appendDropsSelectionAndMovesCaret();
@@ -116,6 +120,8 @@ void TestScenarioText::appendRules_data() {
         << QStringList{"END"} << longLine.toUtf8() + "\r\nEND\r\n";
     QTest::newRow("break inside the argument starts a line")
         << "" << QStringList{"a\nb"} << QByteArray("a\r\nb\r\n");
+    QTest::newRow("separators inside the argument start lines")
+        << "" << QStringList{QString::fromUtf8("a\u2028b\u2029c")} << QByteArray("a\r\nb\r\nc\r\n");
     QTest::newRow("non-breaking space and accents kept")
         << QString::fromUtf8("a\u00a0b \u00e9") << QStringList{""}
         << QByteArray("a\xc2\xa0"
@@ -138,7 +144,10 @@ void TestScenarioText::appendRules() {
     area.memo.setPlainText(before);
     for (const QString& line : lines)
         area.text.AppendLine(line.toStdString());
-    QCOMPARE(QByteArray::fromStdString(area.text.FullText()), expected);
+    const std::string saved = area.text.FullText();
+    QCOMPARE(QByteArray::fromStdString(saved), expected);
+    if (!before.contains(QChar::LineSeparator)) // set by the program, not typed
+        checkScreenMatchesText(area.memo, saved);
 }
 
 void TestScenarioText::insertedLineBreaks_data() {
@@ -289,10 +298,68 @@ void TestScenarioText::exhaustedPasteKeepsText() {
     }
 }
 
+// Pastes of 8 million characters until memory really runs out, under an address-space limit,
+// in a process of its own: the paste that does not fit changes nothing, and the area goes on.
+void TestScenarioText::pasteBeyondMemoryKeepsText() {
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("the sanitizers' allocator does not run under an address-space limit");
+#endif
+    if (!qEnvironmentVariableIsSet("SC_MEMORY_LIMITED_RUN")) {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("SC_MEMORY_LIMITED_RUN", "1");
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(), {"pasteBeyondMemoryKeepsText"});
+        QVERIFY(child.waitForFinished(300000));
+        const QByteArray output = child.readAll();
+        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
+                 output.constData());
+        return;
+    }
+
+    Area area;
+    area.memo.setPlainText("keep");
+    area.text.AppendLine("END");
+    QString lines;
+    for (int i = 0; i < 160000; ++i)
+        lines += QString(49, u'x') + u'\n';
+    QMimeData data;
+    data.setText(lines);
+    QVERIFY(LimitAddressSpace(std::size_t{400} << 20));
+
+    bool ranOut = false;
+    for (int paste = 0; paste < 100 && !ranOut; ++paste) {
+        QTextDocument* doc = area.memo.document();
+        const int characters = doc->characterCount();
+        const int blocks = doc->blockCount();
+        area.memo.moveCursor(QTextCursor::End);
+        try {
+            area.memo.insertFromMimeData(&data);
+        } catch (const std::bad_alloc&) {
+            ranOut = true;
+            QCOMPARE(doc->characterCount(), characters);
+            QCOMPARE(doc->blockCount(), blocks);
+        }
+    }
+    QVERIFY2(ranOut, "memory never ran out");
+    area.text.AppendLine("after");
+    QCOMPARE(area.adapter.Tail(7), std::string("after\r\n"));
+    QCOMPARE(area.memo.document()->firstBlock().text(), QStringLiteral("keep"));
+}
+
 // The adapter reads the document by the core's break rule, for any characters the text may hold:
 // compared with the core's own conversion on the same text.
 void TestScenarioText::textFollowsCoreBreakRule() {
-    const QString alphabet[] = {"a",
+    // Runs of plain ASCII long enough to be read several characters at a time, broken off at
+    // every offset by what is not plain ASCII, the characters either side of 0x80 included.
+    const QString alphabet[] = {"abcdefg",
+                                "0123456789",
+                                QString(QChar(0x7F)),
+                                QString(QChar(0x80)),
+                                QString(QChar(0xFF)),
+                                QString(QChar(0x100)),
+                                "a",
                                 "Z",
                                 " ",
                                 "\t",
@@ -407,9 +474,10 @@ void TestScenarioText::appendScrollsToTheEnd() {
         if (!caretAtEnd)
             memo.moveCursor(QTextCursor::Start);
         memo.verticalScrollBar()->setValue(0);
-        QVERIFY(!memo.viewport()->rect().contains(memo.cursorRect()) || !caretAtEnd);
+        QCOMPARE(memo.textCursor().atEnd(), caretAtEnd);
         area.text.AppendLine("END");
         QVERIFY(memo.textCursor().atEnd());
+        QVERIFY(memo.verticalScrollBar()->value() > 0);
         QVERIFY(memo.viewport()->rect().contains(memo.cursorRect()));
     }
 }

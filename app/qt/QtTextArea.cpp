@@ -5,6 +5,10 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <vector>
 
@@ -25,11 +29,24 @@ std::string crLfUtf8(QStringView text, std::size_t sizeHint) {
         if (out.size() - used < need)
             out.resize(std::max(used + need, out.size() + out.size() / 2));
         char* d = out.data() + used;
-        for (; p < end; ++p) {
-            const char16_t c = *p;
-            if (c >= 0x80 || c == u'\r' || c == u'\n')
+        for (;;) {
+#if defined(__SSE2__)
+            // Eight characters at a time while they are all plain ASCII.
+            for (; end - p >= 8; p += 8, d += 8) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+                const __m128i ascii =
+                    _mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xFF80))),
+                                    _mm_setzero_si128());
+                const __m128i breaks = _mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16(u'\r')),
+                                                    _mm_cmpeq_epi16(v, _mm_set1_epi16(u'\n')));
+                if (_mm_movemask_epi8(_mm_andnot_si128(breaks, ascii)) != 0xFFFF)
+                    break;
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(d), _mm_packus_epi16(v, v));
+            }
+#endif
+            if (p == end || *p >= 0x80 || *p == u'\r' || *p == u'\n')
                 break;
-            *d++ = static_cast<char>(c);
+            *d++ = static_cast<char>(*p++);
         }
         if (p < end) {
             const char16_t c = *p++;
@@ -104,9 +121,12 @@ void QtTextArea::AppendAtEnd(std::string_view text) {
     const bool undo = doc->isUndoRedoEnabled();
     doc->setUndoRedoEnabled(false);
     // One edit, so that layout and view catch up only once. The cursor makes a paragraph
-    // break of every CR LF, CR and LF.
+    // break of every CR LF, CR, LF and U+2029; a line separator from a field becomes one too,
+    // as everything the area shows as a break is stored.
+    QString added = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    added.replace(QChar::LineSeparator, QChar::ParagraphSeparator);
     cursor.beginEditBlock();
-    cursor.insertText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    cursor.insertText(added);
     cursor.endEditBlock();
     doc->setUndoRedoEnabled(undo);
 
