@@ -15,8 +15,11 @@
 #include <utility>
 #include <vector>
 
+#include <csignal>
+
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -112,9 +115,40 @@ bool WriteAllAt(int fd, std::string_view bytes, off_t offset = 0) {
     return WriteAllAt(fd, bytes, offset, written);
 }
 
+// A pipe whose reader goes away would end the program with SIGPIPE; while this lives, the
+// write fails with EPIPE instead, and the signal that it raised is taken back.
+class SigpipeHeld {
+public:
+    SigpipeHeld() {
+        sigemptyset(&pipe_);
+        sigaddset(&pipe_, SIGPIPE);
+        sigset_t pending;
+        wasPending_ = sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1;
+        ::pthread_sigmask(SIG_BLOCK, &pipe_, &old_);
+    }
+    SigpipeHeld(const SigpipeHeld&) = delete;
+    SigpipeHeld& operator=(const SigpipeHeld&) = delete;
+    ~SigpipeHeld() {
+        if (broken_ && !wasPending_) {
+            const timespec none{};
+            while (::sigtimedwait(&pipe_, nullptr, &none) == SIGPIPE) {
+            }
+        }
+        ::pthread_sigmask(SIG_SETMASK, &old_, nullptr);
+    }
+    void Broken() { broken_ = true; }
+
+private:
+    sigset_t pipe_;
+    sigset_t old_;
+    bool wasPending_ = false;
+    bool broken_ = false;
+};
+
 // A pipe or device, opened non-blocking: it takes the text within the deadline or the write
 // fails, so that a pipe nobody reads cannot hold the window.
 bool WriteAllWithDeadline(int fd, std::string_view bytes) {
+    SigpipeHeld held;
     using Clock = std::chrono::steady_clock;
     const Clock::time_point deadline = Clock::now() + kSpecialFileDeadline;
     std::size_t written = 0;
@@ -128,6 +162,8 @@ bool WriteAllWithDeadline(int fd, std::string_view bytes) {
             return false;
         if (errno == EINTR)
             continue;
+        if (errno == EPIPE)
+            held.Broken();
         if (errno != EAGAIN && errno != EWOULDBLOCK)
             return false;
         const auto left =
@@ -483,6 +519,12 @@ public:
                     return nullptr;
                 const auto kind = S_ISREG(st.st_mode) ? PosixSaveTarget::Kind::Regular
                                                       : PosixSaveTarget::Kind::Special;
+                if (S_ISFIFO(st.st_mode)) {
+                    file.Reset(); // its read end would count as the pipe's reader
+                    file = PipeWriter(folder.get(), name, st);
+                    if (!file)
+                        return nullptr;
+                }
                 return Prepared(unnamed_, std::move(folder), std::move(name), kind, std::move(file),
                                 st);
             }
@@ -514,6 +556,18 @@ private:
         if (!target->Prepare())
             return nullptr;
         return target;
+    }
+
+    // A pipe is written write-only: opened for reading too, the program would be a reader of
+    // its own and the text would vanish into a pipe that nobody else reads. With no reader the
+    // system refuses the open, and the save with it.
+    static Fd PipeWriter(int folder, const std::string& name, const struct stat& opened) {
+        Fd writer(::openat(folder, name.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        struct stat st {};
+        if (!writer || ::fstat(writer.get(), &st) != 0 || st.st_dev != opened.st_dev ||
+            st.st_ino != opened.st_ino)
+            return Fd();
+        return writer;
     }
 
     static bool ReadLink(int folder, const std::string& name, std::string& target) {

@@ -11,12 +11,15 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
+#include <csignal>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <tuple>
 
 #include <dirent.h>
@@ -721,24 +724,49 @@ TEST_F(SaveTest, CurrentFolderLongerThanTheLimit) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// A pipe nobody reads takes no more than its buffer: the save gives up with the write failure
-// after its deadline instead of holding the window. The probe runs it so that a hang fails
-// this case instead of stalling the suite.
-TEST_F(SaveTest, PipeWithNoReaderGivesTheWriteFailure) {
+// A pipe is written only to a reader. With none the save is refused at once; a reader that
+// stops reading takes no more than the pipe's buffer, and the save gives up with the write
+// failure after its deadline instead of holding the window. The probe runs it so that a hang
+// fails this case instead of stalling the suite.
+TEST_F(SaveTest, PipeWithoutAWorkingReader) {
     ASSERT_EQ(::chmod(root().c_str(), 0755), 0);
     const std::string probe = InstallProbe(root());
     ASSERT_EQ(::mkfifo(at("t.scn").c_str(), 0666), 0);
     const Listing before = ListTree(root());
 
-    ProbeRun run;
-    run.args = {"t", "--fill", std::to_string(4 * 1024 * 1024), "P"};
-    run.folder = root();
-    run.timeoutSeconds = 60;
-    const ProbeResult result = RunProbe(probe, run);
-    ASSERT_FALSE(result.timedOut) << "the save hung on the pipe";
-    EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.output, kStream);
-    EXPECT_EQ(ListTree(root()), before);
+    for (const bool reader : {false, true}) {
+        SCOPED_TRACE(reader ? "a reader that never reads" : "no reader");
+        const int idle = reader ? ::open(at("t.scn").c_str(), O_RDONLY | O_NONBLOCK) : -1;
+        ProbeRun run;
+        run.args = {"t", "--fill", std::to_string(4 * 1024 * 1024), "P"};
+        run.folder = root();
+        run.timeoutSeconds = 60;
+        const ProbeResult result = RunProbe(probe, run);
+        if (idle >= 0)
+            ::close(idle);
+        ASSERT_FALSE(result.timedOut) << "the save hung on the pipe";
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.output, reader ? kStream : "Cannot create file t.scn");
+        EXPECT_EQ(ListTree(root()), before);
+    }
+}
+
+// A reader that goes away in the middle gives the write failure; the program goes on.
+TEST_F(SaveTest, PipeWhoseReaderLeaves) {
+    ASSERT_EQ(::mkfifo(at("t.scn").c_str(), 0666), 0);
+    const int reader = ::open(at("t.scn").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    std::thread leaving([reader] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ::close(reader);
+    });
+    Producer producer{Repeated('P', 1024 * 1024)};
+    const std::string result = TrySave(at("t"), producer);
+    leaving.join();
+    EXPECT_EQ(result, kStream);
+    sigset_t pending;
+    ASSERT_EQ(::sigpending(&pending), 0);
+    EXPECT_EQ(::sigismember(&pending, SIGPIPE), 0) << "a SIGPIPE was left pending";
 }
 
 // ---------------------------------------------------------------------------------------------
