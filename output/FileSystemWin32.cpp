@@ -8,7 +8,8 @@
 // - a file with other hard links, a file we may not rename over (no delete right), or a
 //   folder where no temporary can be made: written in place, its earlier content kept in
 //   memory and put back if the write fails;
-// - a device (NUL, CON, COM1...): written in place, never renamed over.
+// - a device or pipe (NUL, COM1, \\.\pipe\...): written in place, never renamed over, and
+//   given a few seconds to take the text.
 #include "FileSystem.h"
 
 #include <windows.h>
@@ -30,7 +31,8 @@ constexpr DWORD kRefusedAttributes =
 class Handle {
 public:
     Handle() = default;
-    explicit Handle(HANDLE h) : h_(h) {}
+    // Some calls give a null handle for failure, others INVALID_HANDLE_VALUE: both are empty.
+    explicit Handle(HANDLE h) : h_(h ? h : INVALID_HANDLE_VALUE) {}
     Handle(Handle&& other) noexcept : h_(std::exchange(other.h_, INVALID_HANDLE_VALUE)) {}
     Handle& operator=(Handle&& other) noexcept {
         if (this != &other) {
@@ -80,6 +82,40 @@ bool WriteAll(HANDLE h, std::string_view bytes) {
         bytes.remove_prefix(written);
     }
     return true;
+}
+
+// A pipe or device that takes no text leaves WriteFile waiting for ever, and the window with
+// it; after this long the write is cancelled and counts as failed.
+constexpr DWORD kDeviceWriteTimeoutMs = 5000;
+
+struct Watchdog {
+    HANDLE writer;
+    HANDLE done;
+};
+
+DWORD WINAPI CancelWhenLate(void* arg) {
+    const Watchdog& watch = *static_cast<Watchdog*>(arg);
+    if (WaitForSingleObject(watch.done, kDeviceWriteTimeoutMs) == WAIT_TIMEOUT)
+        CancelSynchronousIo(watch.writer);
+    return 0;
+}
+
+bool WriteAllInTime(HANDLE h, std::string_view bytes) {
+    if (bytes.empty())
+        return true;
+    Handle writer(OpenThread(THREAD_TERMINATE, FALSE, GetCurrentThreadId()));
+    Handle done(CreateEventA(nullptr, TRUE, FALSE, nullptr));
+    if (!writer || !done)
+        return false;
+    Watchdog watch{writer.get(), done.get()};
+    Handle watcher(CreateThread(nullptr, 0, CancelWhenLate, &watch, 0, nullptr));
+    if (!watcher)
+        return false;
+    const bool written = WriteAll(h, bytes);
+    // The watcher is gone before anything else of this thread could be cancelled.
+    SetEvent(done.get());
+    WaitForSingleObject(watcher.get(), INFINITE);
+    return written;
 }
 
 bool ReadAll(HANDLE h, std::string& bytes) {
@@ -165,7 +201,7 @@ public:
 
     bool Commit(std::string_view text) override {
         if (kind_ == Kind::Device)
-            return committed_ = WriteAll(file_.get(), text);
+            return committed_ = WriteAllInTime(file_.get(), text);
         committed_ = SeekToStart(file_.get()) && WriteAll(file_.get(), text) &&
                      SetEndOfFile(file_.get()) && FlushFileBuffers(file_.get());
         if (!committed_ && kind_ == Kind::Existing) {

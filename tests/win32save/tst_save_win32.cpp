@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -96,6 +97,7 @@ protected:
         static int count = 0;
         dir_ = std::string(buffer) + "sc-save-" + std::to_string(GetCurrentProcessId()) + "-" +
                std::to_string(++count);
+        RemoveTree(dir_); // left by a run that was killed: Wine reuses its process ids
         ASSERT_TRUE(CreateDirectoryA(dir_.c_str(), nullptr)) << dir_;
         // Relative paths resolve against the scratch folder.
         ASSERT_TRUE(SetCurrentDirectoryA(dir_.c_str()));
@@ -262,6 +264,37 @@ TEST_F(Win32Save, DeviceNameIsWrittenInPlaceNeverRenamedOver) {
         EXPECT_EQ(Save("NUL.scn", text), Outcome::Saved);
         EXPECT_TRUE(Entries(dir_).empty());
     }
+}
+
+// A pipe that a server reads gets the whole text; one whose server never reads makes the
+// save fail after a few seconds instead of hanging. Both leave no file anywhere.
+TEST_F(Win32Save, PipeIsWrittenInPlaceAndNeverWaitedForEndlessly) {
+    const std::string name =
+        "\\\\.\\pipe\\sc-save-" + std::to_string(GetCurrentProcessId()) + ".scn";
+    const std::string text = RawText() + std::string(4 << 20, 'p');
+    for (const bool reading : {true, false}) {
+        SCOPED_TRACE(reading ? "read" : "not read");
+        HANDLE server = CreateNamedPipeA(name.c_str(), PIPE_ACCESS_DUPLEX,
+                                         PIPE_TYPE_BYTE | PIPE_WAIT, 1, 0, 0, 0, nullptr);
+        ASSERT_NE(server, INVALID_HANDLE_VALUE);
+        std::string received;
+        std::thread reader;
+        if (reading)
+            reader = std::thread([server, &received] {
+                ConnectNamedPipe(server, nullptr);
+                char buffer[65536];
+                DWORD got = 0;
+                while (ReadFile(server, buffer, sizeof buffer, &got, nullptr) && got > 0)
+                    received.append(buffer, got);
+            });
+        EXPECT_EQ(Save(name, text), reading ? Outcome::Saved : Outcome::CommitFailed);
+        if (reading)
+            reader.join();
+        CloseHandle(server);
+        if (reading)
+            EXPECT_EQ(received, text);
+    }
+    EXPECT_TRUE(Entries(dir_).empty());
 }
 
 TEST_F(Win32Save, HardLinkedFileIsWrittenInPlaceForEveryLink) {
