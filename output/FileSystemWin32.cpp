@@ -14,6 +14,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -153,16 +154,25 @@ std::string FolderOf(const std::string& path) {
     return path.substr(0, end);
 }
 
-// A new temporary in the folder of `path`, locked like the target. A short name of its own,
-// so that it fits wherever a name of a few characters fits; Empty when the folder refuses.
+// A new temporary in the folder of `path`, locked like the target; empty when the folder
+// refuses. Its name is "~sc" and eight hex digits ".tmp", or, for a shorter target name, "~"
+// and hex digits up to the target name's length, so it fits wherever the target fits.
 Handle CreateTemporary(const std::string& path, std::string& tempPath) {
     const std::string folder = FolderOf(path);
+    const size_t targetName = path.size() - folder.size();
     static uint32_t counter = 0;
-    uint32_t seed = GetCurrentProcessId() * 2654435761u ^ static_cast<uint32_t>(GetTickCount64());
+    const uint32_t seed =
+        GetCurrentProcessId() * 2654435761u ^ static_cast<uint32_t>(GetTickCount64());
     for (int attempt = 0; attempt < 64; ++attempt) {
+        const unsigned long draw = seed + ++counter * 2246822519u;
         char name[16];
-        std::snprintf(name, sizeof name, "~sc%08lx.tmp",
-                      static_cast<unsigned long>(seed + ++counter * 7919u));
+        if (targetName >= 15) {
+            std::snprintf(name, sizeof name, "~sc%08lx.tmp", draw);
+        } else {
+            const int digits = static_cast<int>(std::max<size_t>(targetName, 4) - 1);
+            const unsigned long mask = digits >= 8 ? 0xfffffffful : (1ul << (4 * digits)) - 1;
+            std::snprintf(name, sizeof name, "~%0*lx", digits, draw & mask);
+        }
         tempPath = folder + name;
         DWORD error = ERROR_SUCCESS;
         Handle temp =
@@ -187,24 +197,19 @@ void RemoveTemporary(Handle& temp, const std::string& tempPath) {
 }
 
 // Writes through the handle over the file's content. For a disk file, the earlier content
-// goes back if the write fails; a file created here is removed instead.
+// goes back if the write fails.
 class InPlaceTarget : public SaveTarget {
 public:
-    enum class Kind { Device, Existing, CreatedHere };
-    InPlaceTarget(Handle file, Kind kind, std::string path, std::string earlier = {})
-        : file_(std::move(file)), kind_(kind), path_(std::move(path)),
-          earlier_(std::move(earlier)) {}
-    ~InPlaceTarget() override {
-        if (kind_ == Kind::CreatedHere && !committed_)
-            RemoveTemporary(file_, path_);
-    }
+    enum class Kind { Device, Existing };
+    InPlaceTarget(Handle file, Kind kind, std::string earlier = {})
+        : file_(std::move(file)), kind_(kind), earlier_(std::move(earlier)) {}
 
     bool Commit(std::string_view text) override {
         if (kind_ == Kind::Device)
             return committed_ = WriteAllInTime(file_.get(), text);
         committed_ = SeekToStart(file_.get()) && WriteAll(file_.get(), text) &&
                      SetEndOfFile(file_.get()) && FlushFileBuffers(file_.get());
-        if (!committed_ && kind_ == Kind::Existing) {
+        if (!committed_) {
             // What the failed write left goes; the earlier content fitted before, so it fits.
             if (SeekToStart(file_.get()) && WriteAll(file_.get(), earlier_))
                 SetEndOfFile(file_.get());
@@ -216,16 +221,15 @@ public:
 private:
     Handle file_;
     Kind kind_;
-    std::string path_;
     std::string earlier_;
     bool committed_ = false;
 };
 
-std::unique_ptr<SaveTarget> InPlaceOverExisting(Handle file, const std::string& path) {
+std::unique_ptr<SaveTarget> InPlaceOverExisting(Handle file) {
     std::string earlier;
     if (!ReadAll(file.get(), earlier))
         return nullptr;
-    return std::make_unique<InPlaceTarget>(std::move(file), InPlaceTarget::Kind::Existing, path,
+    return std::make_unique<InPlaceTarget>(std::move(file), InPlaceTarget::Kind::Existing,
                                            std::move(earlier));
 }
 
@@ -238,7 +242,7 @@ std::unique_ptr<SaveTarget> ReopenInPlace(const std::string& path) {
         !GetFileInformationByHandle(file.get(), &info) ||
         (info.dwFileAttributes & kRefusedAttributes))
         return nullptr;
-    return InPlaceOverExisting(std::move(file), path);
+    return InPlaceOverExisting(std::move(file));
 }
 
 class ReplacingTarget : public SaveTarget {
@@ -314,17 +318,13 @@ private:
     bool moved_ = false;
 };
 
+// A folder that takes no temporary of the target's length would not take the target either.
 std::unique_ptr<SaveTarget> CreateNew(const std::string& path) {
     std::string tempPath;
     Handle temp = CreateTemporary(path, tempPath);
-    if (temp)
-        return std::make_unique<NewNameTarget>(path, std::move(temp), std::move(tempPath));
-    // No temporary fits beside it: make the file itself, and remove it if the write fails.
-    DWORD error = ERROR_SUCCESS;
-    Handle file = OpenUnshared(path, GENERIC_READ | GENERIC_WRITE, CREATE_NEW, error);
-    if (!file)
+    if (!temp)
         return nullptr;
-    return std::make_unique<InPlaceTarget>(std::move(file), InPlaceTarget::Kind::CreatedHere, path);
+    return std::make_unique<NewNameTarget>(path, std::move(temp), std::move(tempPath));
 }
 
 class Win32FileSystem : public FileSystem {
@@ -343,8 +343,7 @@ public:
             return error == ERROR_FILE_NOT_FOUND ? CreateNew(path) : nullptr;
 
         if (GetFileType(target.get()) != FILE_TYPE_DISK)
-            return std::make_unique<InPlaceTarget>(std::move(target), InPlaceTarget::Kind::Device,
-                                                   path);
+            return std::make_unique<InPlaceTarget>(std::move(target), InPlaceTarget::Kind::Device);
         BY_HANDLE_FILE_INFORMATION info{};
         if (!GetFileInformationByHandle(target.get(), &info) ||
             (info.dwFileAttributes & kRefusedAttributes))
@@ -356,7 +355,7 @@ public:
                 return std::make_unique<ReplacingTarget>(std::move(target), path, std::move(temp),
                                                          std::move(tempPath));
         }
-        return InPlaceOverExisting(std::move(target), path);
+        return InPlaceOverExisting(std::move(target));
     }
 };
 

@@ -171,6 +171,46 @@ TEST_F(Win32Save, OverwriteAndEmptyTextLeaveExactlyTheNewText) {
     }
 }
 
+// Near the ANSI path limit a temporary of the usual name would not fit beside the target; the
+// save still goes through a temporary and leaves none.
+TEST_F(Win32Save, TargetJustWithinThePathLimitIsSavedTheSameWay) {
+    const std::string name = "abc.scn";
+    std::string folder = dir_;
+    while (folder.size() + 1 + name.size() < MAX_PATH - 1) {
+        const size_t room = MAX_PATH - 2 - (folder.size() + 1 + name.size());
+        folder += "\\" + std::string(std::min<size_t>(room, 40), 'd');
+        ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr)) << folder;
+    }
+    const std::string target = folder + "\\" + name;
+    ASSERT_EQ(target.size(), static_cast<size_t>(MAX_PATH - 1));
+    ASSERT_TRUE(SetCurrentDirectoryA(folder.c_str()));
+    for (const std::string& path : {target, name, target}) {
+        SCOPED_TRACE(path);
+        const std::vector<std::string> before = Entries(folder);
+        std::unique_ptr<SaveTarget> save = PlatformFileSystem().Create(path);
+        ASSERT_TRUE(save);
+        const std::vector<std::string> during = Entries(folder);
+        EXPECT_EQ(during.size(), before.size() + 1) << "a temporary beside the target";
+        EXPECT_EQ(std::count(during.begin(), during.end(), name),
+                  std::count(before.begin(), before.end(), name));
+        ASSERT_TRUE(save->Commit(path));
+        save.reset();
+        EXPECT_EQ(ReadBytes(target), path);
+        EXPECT_EQ(Entries(folder), std::vector<std::string>{name});
+    }
+}
+
+TEST_F(Win32Save, OverwriteKeepsTheFilesAttributes) {
+    WriteBytes(At("kept.scn"), "earlier");
+    const DWORD attribute = FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+    ASSERT_TRUE(SetFileAttributesA(At("kept.scn").c_str(), attribute));
+    if (!(GetFileAttributesA(At("kept.scn").c_str()) & attribute))
+        GTEST_SKIP() << "Wine keeps no such attribute; on Windows this checks the replace";
+    EXPECT_EQ(Save("kept.scn", "new"), Outcome::Saved);
+    EXPECT_EQ(ReadBytes(At("kept.scn")), "new");
+    EXPECT_TRUE(GetFileAttributesA(At("kept.scn").c_str()) & attribute);
+}
+
 TEST_F(Win32Save, TargetIsLockedWhileTheSaveRuns) {
     WriteBytes(At("locked.scn"), "earlier");
     std::unique_ptr<SaveTarget> target = PlatformFileSystem().Create("locked.scn");
@@ -288,11 +328,11 @@ TEST_F(Win32Save, PipeIsWrittenInPlaceAndNeverWaitedForEndlessly) {
                     received.append(buffer, got);
             });
         EXPECT_EQ(Save(name, text), reading ? Outcome::Saved : Outcome::CommitFailed);
-        if (reading)
+        if (reading) {
             reader.join();
-        CloseHandle(server);
-        if (reading)
             EXPECT_EQ(received, text);
+        }
+        CloseHandle(server);
     }
     EXPECT_TRUE(Entries(dir_).empty());
 }
