@@ -8,4 +8,4 @@ set_tests_properties(tst_save_win32 PROPERTIES TIMEOUT 300)
 add_test(NAME tst_save_win32_fulldisk
          COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/win32save/full_disk.sh
                  ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:tst_save_win32>)
-set_tests_properties(tst_save_win32_fulldisk PROPERTIES SKIP_RETURN_CODE 77)
+set_tests_properties(tst_save_win32_fulldisk PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
