@@ -93,9 +93,11 @@ protected:
         char buffer[MAX_PATH];
         ASSERT_NE(GetCurrentDirectoryA(MAX_PATH, buffer), 0u);
         earlierFolder_ = buffer;
-        ASSERT_NE(GetTempPathA(MAX_PATH, buffer), 0u);
+        // Under the folder the test starts in (the build tree): Wine keeps the hidden and
+        // system attributes only where the file system takes extended attributes, which a
+        // temporary folder on tmpfs may not.
         static int count = 0;
-        dir_ = std::string(buffer) + "sc-save-" + std::to_string(GetCurrentProcessId()) + "-" +
+        dir_ = earlierFolder_ + "\\sc-save-" + std::to_string(GetCurrentProcessId()) + "-" +
                std::to_string(++count);
         RemoveTree(dir_); // left by a run that was killed: Wine reuses its process ids
         ASSERT_TRUE(CreateDirectoryA(dir_.c_str(), nullptr)) << dir_;
@@ -246,6 +248,7 @@ TEST_F(Win32Save, ReadOnlyHiddenSystemFilesAreRefusedAndUntouched) {
         {FILE_ATTRIBUTE_SYSTEM, "system"},
         {FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN, "read-only hidden"},
     };
+    std::string untestable;
     for (const auto& [attribute, label] : cases) {
         SCOPED_TRACE(label);
         RemoveTree(At("guarded.scn"));
@@ -253,9 +256,7 @@ TEST_F(Win32Save, ReadOnlyHiddenSystemFilesAreRefusedAndUntouched) {
         ASSERT_TRUE(SetFileAttributesA(At("guarded.scn").c_str(), attribute));
         const DWORD before = GetFileAttributesA(At("guarded.scn").c_str());
         if ((before & attribute) != attribute) {
-            // Wine keeps hidden and system only where the file system takes extended
-            // attributes; without them there is nothing to test.
-            ADD_FAILURE() << "this file system does not keep the attribute: " << before;
+            untestable += std::string(" ") + label + ";";
             continue;
         }
         EXPECT_EQ(Save("guarded.scn", "new"), Outcome::CreateRefused);
@@ -263,6 +264,8 @@ TEST_F(Win32Save, ReadOnlyHiddenSystemFilesAreRefusedAndUntouched) {
         EXPECT_EQ(GetFileAttributesA(At("guarded.scn").c_str()), before);
         EXPECT_EQ(Entries(dir_), std::vector<std::string>{"guarded.scn"});
     }
+    if (!untestable.empty())
+        GTEST_SKIP() << "Wine could not give the file these attributes here:" << untestable;
 }
 
 TEST_F(Win32Save, FileHeldOpenByAnotherHandleIsRefusedAndUntouched) {
