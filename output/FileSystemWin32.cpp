@@ -3,16 +3,20 @@
 // Ways a save goes, decided when the target is opened:
 // - a new name: the text goes to a temporary beside it, flushed, then moved to the name, so
 //   the name appears only with the complete text;
-// - an existing file: locked (share mode 0) while the text goes to a temporary beside it,
-//   flushed, then ReplaceFileA, which keeps the file's attributes and security;
-// - a file with other hard links, a file we may not rename over (no delete right), or a
-//   folder where no temporary can be made: written in place, its earlier content kept in
-//   memory and put back if the write fails;
+// - an existing file: locked (share mode 0) while the text goes to a temporary beside it that
+//   takes the file's attributes, owner and access rights, flushed, then renamed over it in one
+//   step (MoveFileExA). ReplaceFileA would carry these over itself, but it is not one step: a
+//   kill inside it was seen to leave no file at all under the name;
+// - a file with other hard links, a file we may not rename over (no delete right), one whose
+//   owner or rights the temporary cannot take, or a folder where no temporary can be made:
+//   written in place, its earlier content kept in memory and put back if the write fails;
 // - a device or pipe (NUL, COM1, \\.\pipe\...): written in place, never renamed over, and
 //   given a few seconds to take the text.
 #include "FileSystem.h"
 
 #include <windows.h>
+
+#include <aclapi.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -155,18 +159,19 @@ std::string FolderOf(const std::string& path) {
 }
 
 // A new temporary in the folder of `path`, locked like the target; empty when the folder
-// refuses. Its name is "~sc" and eight hex digits ".tmp", or, for a shorter target name, "~"
-// and hex digits up to the target name's length, so it fits wherever the target fits.
+// refuses. Its name is "~sc", eight hex digits and ".tmp"; where that is too long for the path
+// limit, "~" and hex digits up to the length of the target's name, which fits where it fits.
 Handle CreateTemporary(const std::string& path, std::string& tempPath) {
     const std::string folder = FolderOf(path);
     const size_t targetName = path.size() - folder.size();
+    bool shortName = false;
     static uint32_t counter = 0;
     const uint32_t seed =
         GetCurrentProcessId() * 2654435761u ^ static_cast<uint32_t>(GetTickCount64());
     for (int attempt = 0; attempt < 64; ++attempt) {
         const unsigned long draw = seed + ++counter * 2246822519u;
         char name[16];
-        if (targetName >= 15) {
+        if (!shortName) {
             std::snprintf(name, sizeof name, "~sc%08lx.tmp", draw);
         } else {
             const int digits = static_cast<int>(std::max<size_t>(targetName, 4) - 1);
@@ -176,24 +181,68 @@ Handle CreateTemporary(const std::string& path, std::string& tempPath) {
         tempPath = folder + name;
         DWORD error = ERROR_SUCCESS;
         Handle temp =
-            OpenUnshared(tempPath, GENERIC_READ | GENERIC_WRITE | DELETE, CREATE_NEW, error);
-        if (temp || (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS))
+            OpenUnshared(tempPath, GENERIC_READ | GENERIC_WRITE | DELETE | WRITE_DAC | WRITE_OWNER,
+                         CREATE_NEW, error);
+        if (temp)
+            return temp;
+        // Windows says "path not found" for some paths that are only too long.
+        const bool tooLong = error == ERROR_FILENAME_EXCED_RANGE || error == ERROR_PATH_NOT_FOUND;
+        if (tooLong && !shortName && targetName < 15)
+            shortName = true;
+        else if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS)
             return temp;
     }
     return Handle();
 }
 
-// Wine's ReplaceFileA refuses a relative path (ERROR_DIRECTORY) where Windows takes it, so it
-// gets the full path, unless that would be too long for the ANSI calls.
-std::string FullPath(const std::string& path) {
-    char full[MAX_PATH];
-    const DWORD length = GetFullPathNameA(path.c_str(), MAX_PATH, full, nullptr);
-    return length > 0 && length < MAX_PATH ? std::string(full, length) : path;
-}
-
 void RemoveTemporary(Handle& temp, const std::string& tempPath) {
     temp.Close();
     DeleteFileA(tempPath.c_str());
+}
+
+// Gives the temporary what the file has besides its content: the attributes, the owner and
+// group, and the access rights (protected or inherited as the file's are). False when it
+// cannot take them all, as another user's owner needs a privilege to set.
+bool TakeOver(HANDLE file, DWORD attributes, HANDLE temp) {
+    FILE_BASIC_INFO basic{};
+    basic.FileAttributes =
+        attributes & (FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED |
+                      FILE_ATTRIBUTE_OFFLINE | FILE_ATTRIBUTE_TEMPORARY);
+    if (basic.FileAttributes == 0)
+        basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
+    if (!SetFileInformationByHandle(temp, FileBasicInfo, &basic, sizeof basic))
+        return false;
+
+    const SECURITY_INFORMATION parts =
+        OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION;
+    PSID owner = nullptr, group = nullptr, tempOwner = nullptr, tempGroup = nullptr;
+    PACL dacl = nullptr;
+    PSECURITY_DESCRIPTOR described = nullptr, tempDescribed = nullptr;
+    if (GetSecurityInfo(file, SE_FILE_OBJECT, parts, &owner, &group, &dacl, nullptr, &described) !=
+        ERROR_SUCCESS)
+        return false;
+    bool taken = false;
+    SECURITY_DESCRIPTOR_CONTROL control = 0;
+    DWORD revision = 0;
+    if (GetSecurityDescriptorControl(described, &control, &revision) &&
+        GetSecurityInfo(temp, SE_FILE_OBJECT,
+                        OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION, &tempOwner,
+                        &tempGroup, nullptr, nullptr, &tempDescribed) == ERROR_SUCCESS) {
+        SECURITY_INFORMATION toSet =
+            DACL_SECURITY_INFORMATION |
+            ((control & SE_DACL_PROTECTED) ? PROTECTED_DACL_SECURITY_INFORMATION
+                                           : UNPROTECTED_DACL_SECURITY_INFORMATION);
+        // Only what differs is set: setting even the same owner may need a privilege.
+        if (owner && tempOwner && !EqualSid(owner, tempOwner))
+            toSet |= OWNER_SECURITY_INFORMATION;
+        if (group && tempGroup && !EqualSid(group, tempGroup))
+            toSet |= GROUP_SECURITY_INFORMATION;
+        taken = SetSecurityInfo(temp, SE_FILE_OBJECT, toSet, owner, group, dacl, nullptr) ==
+                ERROR_SUCCESS;
+    }
+    LocalFree(tempDescribed);
+    LocalFree(described);
+    return taken;
 }
 
 // Writes through the handle over the file's content. For a disk file, the earlier content
@@ -259,24 +308,16 @@ public:
         if (!WriteAll(temp_.get(), text) || !FlushFileBuffers(temp_.get()))
             return false;
         temp_.Close();
-        // ReplaceFileA must open the target itself, and our lock shares nothing, so the lock
+        // Windows renames over no file that is open, and our lock shares nothing, so the lock
         // ends only now, with the complete text on disk beside it. Whoever takes the file in
-        // the moment between makes the replace fail, and the earlier file stays as it was.
+        // the moment between makes the rename fail, and the earlier file stays as it was.
         target_.Close();
-        if (ReplaceFileA(FullPath(path_).c_str(), FullPath(tempPath_).c_str(), nullptr, 0, nullptr,
-                         nullptr)) {
+        if (MoveFileExA(tempPath_.c_str(), path_.c_str(),
+                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
             tempGone_ = true;
             return true;
         }
-        if (GetFileAttributesA(path_.c_str()) == INVALID_FILE_ATTRIBUTES &&
-            GetLastError() == ERROR_FILE_NOT_FOUND) {
-            // The replace removed the earlier file but could not move the new one to its name
-            // (ERROR_UNABLE_TO_MOVE_REPLACEMENT). The temporary is now the only copy there is:
-            // it goes to the name, or stays where it is if even that fails.
-            tempGone_ = true;
-            return MoveFileExA(tempPath_.c_str(), path_.c_str(), MOVEFILE_WRITE_THROUGH);
-        }
-        // The earlier file stands; the replace was refused, so write in place as for a file
+        // The rename was refused and the earlier file stands: write in place, as for a file
         // that cannot be renamed over.
         RemoveTemporary(temp_, tempPath_);
         tempGone_ = true;
@@ -351,9 +392,11 @@ public:
         if (mayReplace && info.nNumberOfLinks == 1) {
             std::string tempPath;
             Handle temp = CreateTemporary(path, tempPath);
-            if (temp)
+            if (temp && TakeOver(target.get(), info.dwFileAttributes, temp.get()))
                 return std::make_unique<ReplacingTarget>(std::move(target), path, std::move(temp),
                                                          std::move(tempPath));
+            if (temp)
+                RemoveTemporary(temp, tempPath);
         }
         return InPlaceOverExisting(std::move(target));
     }
