@@ -212,6 +212,12 @@ bool TakeOver(HANDLE file, DWORD attributes, HANDLE temp) {
         basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
     if (!SetFileInformationByHandle(temp, FileBasicInfo, &basic, sizeof basic))
         return false;
+    // A volume without access rights (FAT on a memory stick) has none to carry over.
+    DWORD volumeFlags = 0;
+    if (GetVolumeInformationByHandleW(file, nullptr, 0, nullptr, nullptr, &volumeFlags, nullptr,
+                                      0) &&
+        !(volumeFlags & FILE_PERSISTENT_ACLS))
+        return true;
 
     const SECURITY_INFORMATION parts =
         OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION;

@@ -1,5 +1,5 @@
 # Saving on Windows, run under Wine: the file calls on real files in a scratch folder.
-sc_add_gtest(tst_save_win32 SOURCES win32save/tst_save_win32.cpp LIBS output)
+sc_add_gtest(tst_save_win32 SOURCES win32save/tst_save_win32.cpp LIBS output advapi32)
 # A save that hangs on a pipe fails here rather than holding CI.
 set_tests_properties(tst_save_win32 PROPERTIES TIMEOUT 300)
 

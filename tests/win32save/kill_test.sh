@@ -1,7 +1,8 @@
 #!/bin/bash
 # Kills a save at random moments (a fixed seed) under Wine, over a known file and under a new
 # name. Afterwards the target holds the complete earlier or the complete new text, or, for a
-# new name, is absent or complete; at most one temporary (~sc*.tmp, or ~ and hex digits near the path limit) is left beside it.
+# new name, is absent or complete; at most one temporary is left beside it (~sc*.tmp, or "~"
+# and hex digits near the path limit).
 # Usage: kill_test.sh <wine command...> <save_once.exe>
 set -u
 exe=${!#}
@@ -16,7 +17,7 @@ seen_old=0 seen_new=0
 
 # True when the file holds exactly `size` bytes of the one letter.
 holds() { # file letter
-    [ "$(stat -c %s "$1")" = "$size" ] && [ -z "$(tr -d "$2" <"$1" | head -c 1)" ]
+    [ "$(stat -c %s "$1" 2>/dev/null)" = "$size" ] && [ -z "$(tr -d "$2" <"$1" | head -c 1)" ]
 }
 
 for mode in existing new; do

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <aclapi.h>
+#include <sddl.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
@@ -211,6 +214,43 @@ TEST_F(Win32Save, OverwriteKeepsTheFilesAttributes) {
     EXPECT_EQ(Save("kept.scn", "new"), Outcome::Saved);
     EXPECT_EQ(ReadBytes(At("kept.scn")), "new");
     EXPECT_TRUE(GetFileAttributesA(At("kept.scn").c_str()) & attribute);
+}
+
+std::string AccessRights(const std::string& path) {
+    PSECURITY_DESCRIPTOR described = nullptr;
+    if (GetNamedSecurityInfoA(path.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
+                              nullptr, nullptr, nullptr, &described) != ERROR_SUCCESS)
+        return "(none)";
+    char* text = nullptr;
+    std::string rights = "(none)";
+    if (ConvertSecurityDescriptorToStringSecurityDescriptorA(
+            described, SDDL_REVISION_1, DACL_SECURITY_INFORMATION, &text, nullptr))
+        rights = text;
+    LocalFree(text);
+    LocalFree(described);
+    return rights;
+}
+
+TEST_F(Win32Save, OverwriteKeepsTheFilesAccessRights) {
+    WriteBytes(At("rights.scn"), "earlier");
+    // Protected rights of their own, unlike anything the folder would give a new file.
+    PSECURITY_DESCRIPTOR wanted = nullptr;
+    ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorA(
+        "D:P(A;;FA;;;WD)(A;;FR;;;BU)", SDDL_REVISION_1, &wanted, nullptr));
+    BOOL present = FALSE, defaulted = FALSE;
+    PACL dacl = nullptr;
+    ASSERT_TRUE(GetSecurityDescriptorDacl(wanted, &present, &dacl, &defaulted));
+    const DWORD set =
+        SetNamedSecurityInfoA(const_cast<char*>(At("rights.scn").c_str()), SE_FILE_OBJECT,
+                              DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
+                              nullptr, nullptr, dacl, nullptr);
+    LocalFree(wanted);
+    const std::string before = AccessRights(At("rights.scn"));
+    if (set != ERROR_SUCCESS || before.rfind("D:P", 0) != 0)
+        GTEST_SKIP() << "Wine kept no access rights of their own here: " << before;
+    EXPECT_EQ(Save("rights.scn", "new"), Outcome::Saved);
+    EXPECT_EQ(ReadBytes(At("rights.scn")), "new");
+    EXPECT_EQ(AccessRights(At("rights.scn")), before);
 }
 
 TEST_F(Win32Save, TargetIsLockedWhileTheSaveRuns) {
