@@ -10,8 +10,12 @@ class SaveTarget {
 public:
     virtual ~SaveTarget() = default;
     // Puts `text` in the file, all of it or nothing: on failure the file holds what it held
-    // before (a new name does not exist) and nothing is left beside it. False on failure.
+    // before (a new name does not exist) and nothing is left beside it; a pipe or device keeps
+    // what it took. False on failure. May throw std::bad_alloc, with the same guarantee.
     virtual bool Commit(std::string_view text) = 0;
+    // After a failed Commit: true when the system refused to create or replace the file
+    // (a refusal, not a failed write).
+    virtual bool CommitRefused() const { return false; }
     // Destroyed without a successful Commit, it leaves the file system as it found it.
 };
 

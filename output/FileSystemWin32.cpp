@@ -328,8 +328,10 @@ public:
         RemoveTemporary(temp_, tempPath_);
         tempGone_ = true;
         std::unique_ptr<SaveTarget> inPlace = ReopenInPlace(path_);
+        refused_ = !inPlace;
         return inPlace && inPlace->Commit(text);
     }
+    bool CommitRefused() const override { return refused_; }
 
 private:
     Handle target_;
@@ -337,7 +339,10 @@ private:
     Handle temp_;
     std::string tempPath_;
     bool tempGone_ = false;
+    bool refused_ = false;
 };
+
+std::unique_ptr<SaveTarget> Open(const std::string& path, bool mayCreate);
 
 class NewNameTarget : public SaveTarget {
 public:
@@ -352,17 +357,35 @@ public:
         if (!WriteAll(temp_.get(), text) || !FlushFileBuffers(temp_.get()))
             return false;
         temp_.Close();
-        // Not over a file that appeared meanwhile: it was never checked, and its writer's
-        // text stays complete.
-        moved_ = MoveFileExA(tempPath_.c_str(), path_.c_str(), MOVEFILE_WRITE_THROUGH);
-        return moved_;
+        if (MoveFileExA(tempPath_.c_str(), path_.c_str(), MOVEFILE_WRITE_THROUGH))
+            return moved_ = true;
+        const DWORD error = GetLastError();
+        RemoveTemporary(temp_, tempPath_);
+        moved_ = true;
+        if (error != ERROR_ALREADY_EXISTS && error != ERROR_FILE_EXISTS) {
+            refused_ = true;
+            return false;
+        }
+        // Another program made the file since the create step. It is saved over like any
+        // existing file, checked and locked as the create step would have, the text being in
+        // hand already.
+        std::unique_ptr<SaveTarget> existing = Open(path_, false);
+        if (!existing) {
+            refused_ = true;
+            return false;
+        }
+        const bool saved = existing->Commit(text);
+        refused_ = !saved && existing->CommitRefused();
+        return saved;
     }
+    bool CommitRefused() const override { return refused_; }
 
 private:
     std::string path_;
     Handle temp_;
     std::string tempPath_;
     bool moved_ = false;
+    bool refused_ = false;
 };
 
 // A folder that takes no temporary of the target's length would not take the target either.
@@ -374,37 +397,42 @@ std::unique_ptr<SaveTarget> CreateNew(const std::string& path) {
     return std::make_unique<NewNameTarget>(path, std::move(temp), std::move(tempPath));
 }
 
+// The create step: opens the file at `path` locked, or prepares a new one where there is none
+// and `mayCreate`; nullptr when the system refuses.
+std::unique_ptr<SaveTarget> Open(const std::string& path, bool mayCreate) {
+    DWORD error = ERROR_SUCCESS;
+    // The right to delete is the right to be replaced; without it, write in place.
+    bool mayReplace = true;
+    Handle target = OpenUnshared(path, GENERIC_READ | GENERIC_WRITE | DELETE, OPEN_EXISTING, error);
+    if (!target && error == ERROR_ACCESS_DENIED) {
+        mayReplace = false;
+        target = OpenUnshared(path, GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING, error);
+    }
+    if (!target)
+        return error == ERROR_FILE_NOT_FOUND && mayCreate ? CreateNew(path) : nullptr;
+
+    if (GetFileType(target.get()) != FILE_TYPE_DISK)
+        return std::make_unique<InPlaceTarget>(std::move(target), InPlaceTarget::Kind::Device);
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(target.get(), &info) ||
+        (info.dwFileAttributes & kRefusedAttributes))
+        return nullptr;
+    if (mayReplace && info.nNumberOfLinks == 1) {
+        std::string tempPath;
+        Handle temp = CreateTemporary(path, tempPath);
+        if (temp && TakeOver(target.get(), info.dwFileAttributes, temp.get()))
+            return std::make_unique<ReplacingTarget>(std::move(target), path, std::move(temp),
+                                                     std::move(tempPath));
+        if (temp)
+            RemoveTemporary(temp, tempPath);
+    }
+    return InPlaceOverExisting(std::move(target));
+}
+
 class Win32FileSystem : public FileSystem {
 public:
     std::unique_ptr<SaveTarget> Create(const std::string& path) override {
-        DWORD error = ERROR_SUCCESS;
-        // The right to delete is the right to be replaced; without it, write in place.
-        bool mayReplace = true;
-        Handle target =
-            OpenUnshared(path, GENERIC_READ | GENERIC_WRITE | DELETE, OPEN_EXISTING, error);
-        if (!target && error == ERROR_ACCESS_DENIED) {
-            mayReplace = false;
-            target = OpenUnshared(path, GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING, error);
-        }
-        if (!target)
-            return error == ERROR_FILE_NOT_FOUND ? CreateNew(path) : nullptr;
-
-        if (GetFileType(target.get()) != FILE_TYPE_DISK)
-            return std::make_unique<InPlaceTarget>(std::move(target), InPlaceTarget::Kind::Device);
-        BY_HANDLE_FILE_INFORMATION info{};
-        if (!GetFileInformationByHandle(target.get(), &info) ||
-            (info.dwFileAttributes & kRefusedAttributes))
-            return nullptr;
-        if (mayReplace && info.nNumberOfLinks == 1) {
-            std::string tempPath;
-            Handle temp = CreateTemporary(path, tempPath);
-            if (temp && TakeOver(target.get(), info.dwFileAttributes, temp.get()))
-                return std::make_unique<ReplacingTarget>(std::move(target), path, std::move(temp),
-                                                         std::move(tempPath));
-            if (temp)
-                RemoveTemporary(temp, tempPath);
-        }
-        return InPlaceOverExisting(std::move(target));
+        return Open(path, true);
     }
 };
 

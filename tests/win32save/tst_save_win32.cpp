@@ -73,13 +73,18 @@ void RemoveTree(const std::string& path) {
     }
 }
 
-enum class Outcome { Saved, CreateRefused, CommitFailed };
+// CommitFailed is a failed write; CommitRefused a refusal that came only with the commit.
+enum class Outcome { Saved, CreateRefused, CommitFailed, CommitRefused };
+
+Outcome Commit(SaveTarget& target, const std::string& text) {
+    if (target.Commit(text))
+        return Outcome::Saved;
+    return target.CommitRefused() ? Outcome::CommitRefused : Outcome::CommitFailed;
+}
 
 Outcome Save(const std::string& path, const std::string& text) {
     std::unique_ptr<SaveTarget> target = PlatformFileSystem().Create(path);
-    if (!target)
-        return Outcome::CreateRefused;
-    return target->Commit(text) ? Outcome::Saved : Outcome::CommitFailed;
+    return target ? Commit(*target, text) : Outcome::CreateRefused;
 }
 
 // Every byte value, CR LF and lone CR and LF: nothing is converted on the way.
@@ -269,6 +274,40 @@ TEST_F(Win32Save, TargetIsLockedWhileTheSaveRuns) {
     target.reset();
     EXPECT_EQ(ReadBytes(At("locked.scn")), "new");
     EXPECT_EQ(Entries(dir_), std::vector<std::string>{"locked.scn"});
+}
+
+// Another program makes the file between the create step and the commit: it is saved over like
+// any existing file, or left untouched when the create step would have refused it.
+TEST_F(Win32Save, NameMadeByAnotherProgramDuringTheSave) {
+    struct Case {
+        const char* label;
+        DWORD attributes;
+        bool heldOpen;
+        Outcome outcome;
+    };
+    const std::vector<Case> cases = {
+        {"plain", 0, false, Outcome::Saved},
+        {"read-only", FILE_ATTRIBUTE_READONLY, false, Outcome::CommitRefused},
+        {"held open", 0, true, Outcome::CommitRefused},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        RemoveTree(At("appeared.scn"));
+        std::unique_ptr<SaveTarget> target = PlatformFileSystem().Create("appeared.scn");
+        ASSERT_TRUE(target);
+        WriteBytes(At("appeared.scn"), "theirs");
+        if (c.attributes)
+            ASSERT_TRUE(SetFileAttributesA(At("appeared.scn").c_str(), c.attributes));
+        HANDLE holder = c.heldOpen ? CreateFileA(At("appeared.scn").c_str(), GENERIC_READ, 0,
+                                                 nullptr, OPEN_EXISTING, 0, nullptr)
+                                   : INVALID_HANDLE_VALUE;
+        EXPECT_EQ(Commit(*target, "ours"), c.outcome);
+        target.reset();
+        if (holder != INVALID_HANDLE_VALUE)
+            CloseHandle(holder);
+        EXPECT_EQ(ReadBytes(At("appeared.scn")), c.outcome == Outcome::Saved ? "ours" : "theirs");
+        EXPECT_EQ(Entries(dir_), std::vector<std::string>{"appeared.scn"});
+    }
 }
 
 TEST_F(Win32Save, DroppedWithoutCommitLeavesEverythingAsItWas) {
