@@ -450,6 +450,20 @@ TEST_F(Win32Save, CommandReportsTheCreateFailureWithThePathAsBuilt) {
     EXPECT_EQ(ReadBytes(At("ro.scn")), "earlier");
     SaveScenario("fine", text);
     EXPECT_EQ(ReadBytes(At("fine.scn")), "new");
+
+    // A read-only file made while the text is fetched is refused as the create step would.
+    try {
+        SaveScenario("late", [this] {
+            WriteBytes(At("late.scn"), "theirs");
+            SetFileAttributesA(At("late.scn").c_str(), FILE_ATTRIBUTE_READONLY);
+            return std::string("new");
+        });
+        ADD_FAILURE() << "saved over a read-only file";
+    } catch (const CommandError& e) {
+        EXPECT_EQ(e.message(), "Cannot create file late.scn");
+    }
+    EXPECT_EQ(ReadBytes(At("late.scn")), "theirs");
+    EXPECT_EQ(Entries(dir_), (std::vector<std::string>{"fine.scn", "late.scn", "ro.scn"}));
 }
 
 // The cases below need a small drive: full_disk.sh mounts a tmpfs as Q: and names it in
