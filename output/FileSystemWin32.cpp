@@ -6,7 +6,8 @@
 // - an existing file: locked (share mode 0) while the text goes to a temporary beside it that
 //   takes the file's attributes, owner and access rights, flushed, then renamed over it in one
 //   step (MoveFileExA). ReplaceFileA would carry these over itself, but it is not one step: a
-//   kill inside it was seen to leave no file at all under the name;
+//   kill inside it left no file at all under the name, and Windows documents a failure of it
+//   that does the same;
 // - a file with other hard links, a file we may not rename over (no delete right), one whose
 //   owner or rights the temporary cannot take, or a folder where no temporary can be made:
 //   written in place, its earlier content kept in memory and put back if the write fails;
