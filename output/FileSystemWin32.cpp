@@ -3,16 +3,23 @@
 // Ways a save goes, decided when the target is opened:
 // - a new name: the text goes to a temporary beside it, flushed, then moved to the name, so
 //   the name appears only with the complete text;
-// - an existing file: locked (share mode 0) while the text goes to a temporary beside it,
-//   flushed, then ReplaceFileA, which keeps the file's attributes and security;
-// - a file with other hard links, a file we may not rename over (no delete right), or a
-//   folder where no temporary can be made: written in place, its earlier content kept in
-//   memory and put back if the write fails;
-// - a device (NUL, CON, COM1...): written in place, never renamed over.
+// - an existing file: locked (share mode 0) while the text goes to a temporary beside it that
+//   takes the file's attributes, owner and access rights, flushed, then renamed over it in one
+//   step (MoveFileExA). ReplaceFileA would carry these over itself, but it is not one step: a
+//   kill inside it left no file at all under the name, and Windows documents a failure of it
+//   that does the same;
+// - a file with other hard links, a file we may not rename over (no delete right), one whose
+//   owner or rights the temporary cannot take, or a folder where no temporary can be made:
+//   written in place, its earlier content kept in memory and put back if the write fails;
+// - a device or pipe (NUL, COM1, \\.\pipe\...): written in place, never renamed over, and
+//   given a few seconds to take the text.
 #include "FileSystem.h"
 
 #include <windows.h>
 
+#include <aclapi.h>
+
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -30,7 +37,8 @@ constexpr DWORD kRefusedAttributes =
 class Handle {
 public:
     Handle() = default;
-    explicit Handle(HANDLE h) : h_(h) {}
+    // Some calls give a null handle for failure, others INVALID_HANDLE_VALUE: both are empty.
+    explicit Handle(HANDLE h) : h_(h ? h : INVALID_HANDLE_VALUE) {}
     Handle(Handle&& other) noexcept : h_(std::exchange(other.h_, INVALID_HANDLE_VALUE)) {}
     Handle& operator=(Handle&& other) noexcept {
         if (this != &other) {
@@ -82,6 +90,40 @@ bool WriteAll(HANDLE h, std::string_view bytes) {
     return true;
 }
 
+// A pipe or device that takes no text leaves WriteFile waiting for ever, and the window with
+// it; after this long the write is cancelled and counts as failed.
+constexpr DWORD kDeviceWriteTimeoutMs = 5000;
+
+struct Watchdog {
+    HANDLE writer;
+    HANDLE done;
+};
+
+DWORD WINAPI CancelWhenLate(void* arg) {
+    const Watchdog& watch = *static_cast<Watchdog*>(arg);
+    if (WaitForSingleObject(watch.done, kDeviceWriteTimeoutMs) == WAIT_TIMEOUT)
+        CancelSynchronousIo(watch.writer);
+    return 0;
+}
+
+bool WriteAllInTime(HANDLE h, std::string_view bytes) {
+    if (bytes.empty())
+        return true;
+    Handle writer(OpenThread(THREAD_TERMINATE, FALSE, GetCurrentThreadId()));
+    Handle done(CreateEventA(nullptr, TRUE, FALSE, nullptr));
+    if (!writer || !done)
+        return false;
+    Watchdog watch{writer.get(), done.get()};
+    Handle watcher(CreateThread(nullptr, 0, CancelWhenLate, &watch, 0, nullptr));
+    if (!watcher)
+        return false;
+    const bool written = WriteAll(h, bytes);
+    // The watcher is gone before anything else of this thread could be cancelled.
+    SetEvent(done.get());
+    WaitForSingleObject(watcher.get(), INFINITE);
+    return written;
+}
+
 bool ReadAll(HANDLE h, std::string& bytes) {
     LARGE_INTEGER size{};
     if (!GetFileSizeEx(h, &size) || size.QuadPart < 0 ||
@@ -117,32 +159,41 @@ std::string FolderOf(const std::string& path) {
     return path.substr(0, end);
 }
 
-// A new temporary in the folder of `path`, locked like the target. A short name of its own,
-// so that it fits wherever a name of a few characters fits; Empty when the folder refuses.
+// A new temporary in the folder of `path`, locked like the target; empty when the folder
+// refuses. Its name is "~sc", eight hex digits and ".tmp"; where that is too long for the path
+// limit, "~" and hex digits up to the length of the target's name, which fits where it fits.
 Handle CreateTemporary(const std::string& path, std::string& tempPath) {
     const std::string folder = FolderOf(path);
+    const size_t targetName = path.size() - folder.size();
+    bool shortName = false;
     static uint32_t counter = 0;
-    uint32_t seed = GetCurrentProcessId() * 2654435761u ^ static_cast<uint32_t>(GetTickCount64());
+    const uint32_t seed =
+        GetCurrentProcessId() * 2654435761u ^ static_cast<uint32_t>(GetTickCount64());
     for (int attempt = 0; attempt < 64; ++attempt) {
+        const unsigned long draw = seed + ++counter * 2246822519u;
         char name[16];
-        std::snprintf(name, sizeof name, "~sc%08lx.tmp",
-                      static_cast<unsigned long>(seed + ++counter * 7919u));
+        if (!shortName) {
+            std::snprintf(name, sizeof name, "~sc%08lx.tmp", draw);
+        } else {
+            const int digits = static_cast<int>(std::max<size_t>(targetName, 4) - 1);
+            const unsigned long mask = digits >= 8 ? 0xfffffffful : (1ul << (4 * digits)) - 1;
+            std::snprintf(name, sizeof name, "~%0*lx", digits, draw & mask);
+        }
         tempPath = folder + name;
         DWORD error = ERROR_SUCCESS;
         Handle temp =
-            OpenUnshared(tempPath, GENERIC_READ | GENERIC_WRITE | DELETE, CREATE_NEW, error);
-        if (temp || (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS))
+            OpenUnshared(tempPath, GENERIC_READ | GENERIC_WRITE | DELETE | WRITE_DAC | WRITE_OWNER,
+                         CREATE_NEW, error);
+        if (temp)
+            return temp;
+        // Windows says "path not found" for some paths that are only too long.
+        const bool tooLong = error == ERROR_FILENAME_EXCED_RANGE || error == ERROR_PATH_NOT_FOUND;
+        if (tooLong && !shortName && targetName < 15)
+            shortName = true;
+        else if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS)
             return temp;
     }
     return Handle();
-}
-
-// Wine's ReplaceFileA refuses a relative path (ERROR_DIRECTORY) where Windows takes it, so it
-// gets the full path, unless that would be too long for the ANSI calls.
-std::string FullPath(const std::string& path) {
-    char full[MAX_PATH];
-    const DWORD length = GetFullPathNameA(path.c_str(), MAX_PATH, full, nullptr);
-    return length > 0 && length < MAX_PATH ? std::string(full, length) : path;
 }
 
 void RemoveTemporary(Handle& temp, const std::string& tempPath) {
@@ -150,25 +201,71 @@ void RemoveTemporary(Handle& temp, const std::string& tempPath) {
     DeleteFileA(tempPath.c_str());
 }
 
+// Gives the temporary what the file has besides its content: the attributes, the owner and
+// group, and the access rights (protected or inherited as the file's are). False when it
+// cannot take them all, as another user's owner needs a privilege to set.
+bool TakeOver(HANDLE file, DWORD attributes, HANDLE temp) {
+    FILE_BASIC_INFO basic{};
+    basic.FileAttributes =
+        attributes & (FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED |
+                      FILE_ATTRIBUTE_OFFLINE | FILE_ATTRIBUTE_TEMPORARY);
+    if (basic.FileAttributes == 0)
+        basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
+    if (!SetFileInformationByHandle(temp, FileBasicInfo, &basic, sizeof basic))
+        return false;
+    // A volume without access rights (FAT on a memory stick) has none to carry over.
+    DWORD volumeFlags = 0;
+    if (GetVolumeInformationByHandleW(file, nullptr, 0, nullptr, nullptr, &volumeFlags, nullptr,
+                                      0) &&
+        !(volumeFlags & FILE_PERSISTENT_ACLS))
+        return true;
+
+    const SECURITY_INFORMATION parts =
+        OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION;
+    PSID owner = nullptr, group = nullptr, tempOwner = nullptr, tempGroup = nullptr;
+    PACL dacl = nullptr;
+    PSECURITY_DESCRIPTOR described = nullptr, tempDescribed = nullptr;
+    if (GetSecurityInfo(file, SE_FILE_OBJECT, parts, &owner, &group, &dacl, nullptr, &described) !=
+        ERROR_SUCCESS)
+        return false;
+    bool taken = false;
+    SECURITY_DESCRIPTOR_CONTROL control = 0;
+    DWORD revision = 0;
+    if (GetSecurityDescriptorControl(described, &control, &revision) &&
+        GetSecurityInfo(temp, SE_FILE_OBJECT,
+                        OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION, &tempOwner,
+                        &tempGroup, nullptr, nullptr, &tempDescribed) == ERROR_SUCCESS) {
+        SECURITY_INFORMATION toSet =
+            DACL_SECURITY_INFORMATION |
+            ((control & SE_DACL_PROTECTED) ? PROTECTED_DACL_SECURITY_INFORMATION
+                                           : UNPROTECTED_DACL_SECURITY_INFORMATION);
+        // Only what differs is set: setting even the same owner may need a privilege.
+        if (owner && tempOwner && !EqualSid(owner, tempOwner))
+            toSet |= OWNER_SECURITY_INFORMATION;
+        if (group && tempGroup && !EqualSid(group, tempGroup))
+            toSet |= GROUP_SECURITY_INFORMATION;
+        taken = SetSecurityInfo(temp, SE_FILE_OBJECT, toSet, owner, group, dacl, nullptr) ==
+                ERROR_SUCCESS;
+    }
+    LocalFree(tempDescribed);
+    LocalFree(described);
+    return taken;
+}
+
 // Writes through the handle over the file's content. For a disk file, the earlier content
-// goes back if the write fails; a file created here is removed instead.
+// goes back if the write fails.
 class InPlaceTarget : public SaveTarget {
 public:
-    enum class Kind { Device, Existing, CreatedHere };
-    InPlaceTarget(Handle file, Kind kind, std::string path, std::string earlier = {})
-        : file_(std::move(file)), kind_(kind), path_(std::move(path)),
-          earlier_(std::move(earlier)) {}
-    ~InPlaceTarget() override {
-        if (kind_ == Kind::CreatedHere && !committed_)
-            RemoveTemporary(file_, path_);
-    }
+    enum class Kind { Device, Existing };
+    InPlaceTarget(Handle file, Kind kind, std::string earlier = {})
+        : file_(std::move(file)), kind_(kind), earlier_(std::move(earlier)) {}
 
     bool Commit(std::string_view text) override {
         if (kind_ == Kind::Device)
-            return committed_ = WriteAll(file_.get(), text);
+            return committed_ = WriteAllInTime(file_.get(), text);
         committed_ = SeekToStart(file_.get()) && WriteAll(file_.get(), text) &&
                      SetEndOfFile(file_.get()) && FlushFileBuffers(file_.get());
-        if (!committed_ && kind_ == Kind::Existing) {
+        if (!committed_) {
             // What the failed write left goes; the earlier content fitted before, so it fits.
             if (SeekToStart(file_.get()) && WriteAll(file_.get(), earlier_))
                 SetEndOfFile(file_.get());
@@ -180,16 +277,15 @@ public:
 private:
     Handle file_;
     Kind kind_;
-    std::string path_;
     std::string earlier_;
     bool committed_ = false;
 };
 
-std::unique_ptr<SaveTarget> InPlaceOverExisting(Handle file, const std::string& path) {
+std::unique_ptr<SaveTarget> InPlaceOverExisting(Handle file) {
     std::string earlier;
     if (!ReadAll(file.get(), earlier))
         return nullptr;
-    return std::make_unique<InPlaceTarget>(std::move(file), InPlaceTarget::Kind::Existing, path,
+    return std::make_unique<InPlaceTarget>(std::move(file), InPlaceTarget::Kind::Existing,
                                            std::move(earlier));
 }
 
@@ -202,7 +298,7 @@ std::unique_ptr<SaveTarget> ReopenInPlace(const std::string& path) {
         !GetFileInformationByHandle(file.get(), &info) ||
         (info.dwFileAttributes & kRefusedAttributes))
         return nullptr;
-    return InPlaceOverExisting(std::move(file), path);
+    return InPlaceOverExisting(std::move(file));
 }
 
 class ReplacingTarget : public SaveTarget {
@@ -219,30 +315,24 @@ public:
         if (!WriteAll(temp_.get(), text) || !FlushFileBuffers(temp_.get()))
             return false;
         temp_.Close();
-        // ReplaceFileA must open the target itself, and our lock shares nothing, so the lock
+        // Windows renames over no file that is open, and our lock shares nothing, so the lock
         // ends only now, with the complete text on disk beside it. Whoever takes the file in
-        // the moment between makes the replace fail, and the earlier file stays as it was.
+        // the moment between makes the rename fail, and the earlier file stays as it was.
         target_.Close();
-        if (ReplaceFileA(FullPath(path_).c_str(), FullPath(tempPath_).c_str(), nullptr, 0, nullptr,
-                         nullptr)) {
+        if (MoveFileExA(tempPath_.c_str(), path_.c_str(),
+                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
             tempGone_ = true;
             return true;
         }
-        if (GetFileAttributesA(path_.c_str()) == INVALID_FILE_ATTRIBUTES &&
-            GetLastError() == ERROR_FILE_NOT_FOUND) {
-            // The replace removed the earlier file but could not move the new one to its name
-            // (ERROR_UNABLE_TO_MOVE_REPLACEMENT). The temporary is now the only copy there is:
-            // it goes to the name, or stays where it is if even that fails.
-            tempGone_ = true;
-            return MoveFileExA(tempPath_.c_str(), path_.c_str(), MOVEFILE_WRITE_THROUGH);
-        }
-        // The earlier file stands; the replace was refused, so write in place as for a file
+        // The rename was refused and the earlier file stands: write in place, as for a file
         // that cannot be renamed over.
         RemoveTemporary(temp_, tempPath_);
         tempGone_ = true;
         std::unique_ptr<SaveTarget> inPlace = ReopenInPlace(path_);
+        refused_ = !inPlace;
         return inPlace && inPlace->Commit(text);
     }
+    bool CommitRefused() const override { return refused_; }
 
 private:
     Handle target_;
@@ -250,7 +340,10 @@ private:
     Handle temp_;
     std::string tempPath_;
     bool tempGone_ = false;
+    bool refused_ = false;
 };
+
+std::unique_ptr<SaveTarget> Open(const std::string& path, bool mayCreate);
 
 class NewNameTarget : public SaveTarget {
 public:
@@ -265,62 +358,82 @@ public:
         if (!WriteAll(temp_.get(), text) || !FlushFileBuffers(temp_.get()))
             return false;
         temp_.Close();
-        // Not over a file that appeared meanwhile: it was never checked, and its writer's
-        // text stays complete.
-        moved_ = MoveFileExA(tempPath_.c_str(), path_.c_str(), MOVEFILE_WRITE_THROUGH);
-        return moved_;
+        if (MoveFileExA(tempPath_.c_str(), path_.c_str(), MOVEFILE_WRITE_THROUGH))
+            return moved_ = true;
+        const DWORD error = GetLastError();
+        RemoveTemporary(temp_, tempPath_);
+        moved_ = true;
+        if (error != ERROR_ALREADY_EXISTS && error != ERROR_FILE_EXISTS) {
+            refused_ = true;
+            return false;
+        }
+        // Another program made the file since the create step. It is saved over like any
+        // existing file, checked and locked as the create step would have, the text being in
+        // hand already.
+        std::unique_ptr<SaveTarget> existing = Open(path_, false);
+        if (!existing) {
+            refused_ = true;
+            return false;
+        }
+        const bool saved = existing->Commit(text);
+        refused_ = !saved && existing->CommitRefused();
+        return saved;
     }
+    bool CommitRefused() const override { return refused_; }
 
 private:
     std::string path_;
     Handle temp_;
     std::string tempPath_;
     bool moved_ = false;
+    bool refused_ = false;
 };
 
+// A folder that takes no temporary of the target's length would not take the target either.
 std::unique_ptr<SaveTarget> CreateNew(const std::string& path) {
     std::string tempPath;
     Handle temp = CreateTemporary(path, tempPath);
-    if (temp)
-        return std::make_unique<NewNameTarget>(path, std::move(temp), std::move(tempPath));
-    // No temporary fits beside it: make the file itself, and remove it if the write fails.
-    DWORD error = ERROR_SUCCESS;
-    Handle file = OpenUnshared(path, GENERIC_READ | GENERIC_WRITE, CREATE_NEW, error);
-    if (!file)
+    if (!temp)
         return nullptr;
-    return std::make_unique<InPlaceTarget>(std::move(file), InPlaceTarget::Kind::CreatedHere, path);
+    return std::make_unique<NewNameTarget>(path, std::move(temp), std::move(tempPath));
+}
+
+// The create step: opens the file at `path` locked, or prepares a new one where there is none
+// and `mayCreate`; nullptr when the system refuses.
+std::unique_ptr<SaveTarget> Open(const std::string& path, bool mayCreate) {
+    DWORD error = ERROR_SUCCESS;
+    // The right to delete is the right to be replaced; without it, write in place.
+    bool mayReplace = true;
+    Handle target = OpenUnshared(path, GENERIC_READ | GENERIC_WRITE | DELETE, OPEN_EXISTING, error);
+    if (!target && error == ERROR_ACCESS_DENIED) {
+        mayReplace = false;
+        target = OpenUnshared(path, GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING, error);
+    }
+    if (!target)
+        return error == ERROR_FILE_NOT_FOUND && mayCreate ? CreateNew(path) : nullptr;
+
+    if (GetFileType(target.get()) != FILE_TYPE_DISK)
+        return std::make_unique<InPlaceTarget>(std::move(target), InPlaceTarget::Kind::Device);
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(target.get(), &info) ||
+        (info.dwFileAttributes & kRefusedAttributes))
+        return nullptr;
+    if (mayReplace && info.nNumberOfLinks == 1) {
+        std::string tempPath;
+        Handle temp = CreateTemporary(path, tempPath);
+        if (temp && TakeOver(target.get(), info.dwFileAttributes, temp.get()))
+            return std::make_unique<ReplacingTarget>(std::move(target), path, std::move(temp),
+                                                     std::move(tempPath));
+        if (temp)
+            RemoveTemporary(temp, tempPath);
+    }
+    return InPlaceOverExisting(std::move(target));
 }
 
 class Win32FileSystem : public FileSystem {
 public:
     std::unique_ptr<SaveTarget> Create(const std::string& path) override {
-        DWORD error = ERROR_SUCCESS;
-        // The right to delete is the right to be replaced; without it, write in place.
-        bool mayReplace = true;
-        Handle target =
-            OpenUnshared(path, GENERIC_READ | GENERIC_WRITE | DELETE, OPEN_EXISTING, error);
-        if (!target && error == ERROR_ACCESS_DENIED) {
-            mayReplace = false;
-            target = OpenUnshared(path, GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING, error);
-        }
-        if (!target)
-            return error == ERROR_FILE_NOT_FOUND ? CreateNew(path) : nullptr;
-
-        if (GetFileType(target.get()) != FILE_TYPE_DISK)
-            return std::make_unique<InPlaceTarget>(std::move(target), InPlaceTarget::Kind::Device,
-                                                   path);
-        BY_HANDLE_FILE_INFORMATION info{};
-        if (!GetFileInformationByHandle(target.get(), &info) ||
-            (info.dwFileAttributes & kRefusedAttributes))
-            return nullptr;
-        if (mayReplace && info.nNumberOfLinks == 1) {
-            std::string tempPath;
-            Handle temp = CreateTemporary(path, tempPath);
-            if (temp)
-                return std::make_unique<ReplacingTarget>(std::move(target), path, std::move(temp),
-                                                         std::move(tempPath));
-        }
-        return InPlaceOverExisting(std::move(target), path);
+        return Open(path, true);
     }
 };
 

@@ -13,6 +13,13 @@ if [ -z "${WINEPREFIX:-}" ] || [ ! -d "$WINEPREFIX/dosdevices" ]; then
     exit 77
 fi
 drive=$WINEPREFIX/dosdevices/q:
+# A run that was killed leaves its drive behind: clear it when it is ours.
+if [ -L "$drive" ]; then
+    old=$(readlink "$drive")
+    if [ "$(findmnt -n -o SOURCE --target "$old" 2>/dev/null)" = sc-small ]; then
+        umount "$old" && rmdir "$old" && rm -f "$drive"
+    fi
+fi
 if [ -e "$drive" ] || [ -L "$drive" ]; then
     echo "skipped: drive Q: is already taken in $WINEPREFIX"
     exit 77

@@ -6,10 +6,14 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <aclapi.h>
+#include <sddl.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -69,13 +73,18 @@ void RemoveTree(const std::string& path) {
     }
 }
 
-enum class Outcome { Saved, CreateRefused, CommitFailed };
+// CommitFailed is a failed write; CommitRefused a refusal that came only with the commit.
+enum class Outcome { Saved, CreateRefused, CommitFailed, CommitRefused };
+
+Outcome Commit(SaveTarget& target, const std::string& text) {
+    if (target.Commit(text))
+        return Outcome::Saved;
+    return target.CommitRefused() ? Outcome::CommitRefused : Outcome::CommitFailed;
+}
 
 Outcome Save(const std::string& path, const std::string& text) {
     std::unique_ptr<SaveTarget> target = PlatformFileSystem().Create(path);
-    if (!target)
-        return Outcome::CreateRefused;
-    return target->Commit(text) ? Outcome::Saved : Outcome::CommitFailed;
+    return target ? Commit(*target, text) : Outcome::CreateRefused;
 }
 
 // Every byte value, CR LF and lone CR and LF: nothing is converted on the way.
@@ -92,10 +101,13 @@ protected:
         char buffer[MAX_PATH];
         ASSERT_NE(GetCurrentDirectoryA(MAX_PATH, buffer), 0u);
         earlierFolder_ = buffer;
-        ASSERT_NE(GetTempPathA(MAX_PATH, buffer), 0u);
+        // Under the folder the test starts in (the build tree): Wine keeps the hidden and
+        // system attributes only where the file system takes extended attributes, which a
+        // temporary folder on tmpfs may not.
         static int count = 0;
-        dir_ = std::string(buffer) + "sc-save-" + std::to_string(GetCurrentProcessId()) + "-" +
+        dir_ = earlierFolder_ + "\\sc-save-" + std::to_string(GetCurrentProcessId()) + "-" +
                std::to_string(++count);
+        RemoveTree(dir_); // left by a run that was killed: Wine reuses its process ids
         ASSERT_TRUE(CreateDirectoryA(dir_.c_str(), nullptr)) << dir_;
         // Relative paths resolve against the scratch folder.
         ASSERT_TRUE(SetCurrentDirectoryA(dir_.c_str()));
@@ -169,6 +181,83 @@ TEST_F(Win32Save, OverwriteAndEmptyTextLeaveExactlyTheNewText) {
     }
 }
 
+// Near the ANSI path limit a temporary of the usual name would not fit beside the target; the
+// save still goes through a temporary and leaves none.
+TEST_F(Win32Save, TargetJustWithinThePathLimitIsSavedTheSameWay) {
+    const std::string name = "abc.scn";
+    std::string folder = dir_;
+    while (folder.size() + 1 + name.size() < MAX_PATH - 1) {
+        const size_t room = MAX_PATH - 2 - (folder.size() + 1 + name.size());
+        folder += "\\" + std::string(std::min<size_t>(room, 40), 'd');
+        ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr)) << folder;
+    }
+    const std::string target = folder + "\\" + name;
+    ASSERT_EQ(target.size(), static_cast<size_t>(MAX_PATH - 1));
+    ASSERT_TRUE(SetCurrentDirectoryA(folder.c_str()));
+    for (const std::string& path : {target, name, target}) {
+        SCOPED_TRACE(path);
+        const std::vector<std::string> before = Entries(folder);
+        std::unique_ptr<SaveTarget> save = PlatformFileSystem().Create(path);
+        ASSERT_TRUE(save);
+        const std::vector<std::string> during = Entries(folder);
+        EXPECT_EQ(during.size(), before.size() + 1) << "a temporary beside the target";
+        EXPECT_EQ(std::count(during.begin(), during.end(), name),
+                  std::count(before.begin(), before.end(), name));
+        ASSERT_TRUE(save->Commit(path));
+        save.reset();
+        EXPECT_EQ(ReadBytes(target), path);
+        EXPECT_EQ(Entries(folder), std::vector<std::string>{name});
+    }
+}
+
+TEST_F(Win32Save, OverwriteKeepsTheFilesAttributes) {
+    WriteBytes(At("kept.scn"), "earlier");
+    const DWORD attribute = FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+    ASSERT_TRUE(SetFileAttributesA(At("kept.scn").c_str(), attribute));
+    if (!(GetFileAttributesA(At("kept.scn").c_str()) & attribute))
+        GTEST_SKIP() << "Wine keeps no such attribute; on Windows this checks the replace";
+    EXPECT_EQ(Save("kept.scn", "new"), Outcome::Saved);
+    EXPECT_EQ(ReadBytes(At("kept.scn")), "new");
+    EXPECT_TRUE(GetFileAttributesA(At("kept.scn").c_str()) & attribute);
+}
+
+std::string AccessRights(const std::string& path) {
+    PSECURITY_DESCRIPTOR described = nullptr;
+    if (GetNamedSecurityInfoA(path.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
+                              nullptr, nullptr, nullptr, &described) != ERROR_SUCCESS)
+        return "(none)";
+    char* text = nullptr;
+    std::string rights = "(none)";
+    if (ConvertSecurityDescriptorToStringSecurityDescriptorA(
+            described, SDDL_REVISION_1, DACL_SECURITY_INFORMATION, &text, nullptr))
+        rights = text;
+    LocalFree(text);
+    LocalFree(described);
+    return rights;
+}
+
+TEST_F(Win32Save, OverwriteKeepsTheFilesAccessRights) {
+    WriteBytes(At("rights.scn"), "earlier");
+    // Protected rights of their own, unlike anything the folder would give a new file.
+    PSECURITY_DESCRIPTOR wanted = nullptr;
+    ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorA(
+        "D:P(A;;FA;;;WD)(A;;FR;;;BU)", SDDL_REVISION_1, &wanted, nullptr));
+    BOOL present = FALSE, defaulted = FALSE;
+    PACL dacl = nullptr;
+    ASSERT_TRUE(GetSecurityDescriptorDacl(wanted, &present, &dacl, &defaulted));
+    const DWORD set =
+        SetNamedSecurityInfoA(const_cast<char*>(At("rights.scn").c_str()), SE_FILE_OBJECT,
+                              DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
+                              nullptr, nullptr, dacl, nullptr);
+    LocalFree(wanted);
+    const std::string before = AccessRights(At("rights.scn"));
+    if (set != ERROR_SUCCESS || before.rfind("D:P", 0) != 0)
+        GTEST_SKIP() << "Wine kept no access rights of their own here: " << before;
+    EXPECT_EQ(Save("rights.scn", "new"), Outcome::Saved);
+    EXPECT_EQ(ReadBytes(At("rights.scn")), "new");
+    EXPECT_EQ(AccessRights(At("rights.scn")), before);
+}
+
 TEST_F(Win32Save, TargetIsLockedWhileTheSaveRuns) {
     WriteBytes(At("locked.scn"), "earlier");
     std::unique_ptr<SaveTarget> target = PlatformFileSystem().Create("locked.scn");
@@ -185,6 +274,40 @@ TEST_F(Win32Save, TargetIsLockedWhileTheSaveRuns) {
     target.reset();
     EXPECT_EQ(ReadBytes(At("locked.scn")), "new");
     EXPECT_EQ(Entries(dir_), std::vector<std::string>{"locked.scn"});
+}
+
+// Another program makes the file between the create step and the commit: it is saved over like
+// any existing file, or left untouched when the create step would have refused it.
+TEST_F(Win32Save, NameMadeByAnotherProgramDuringTheSave) {
+    struct Case {
+        const char* label;
+        DWORD attributes;
+        bool heldOpen;
+        Outcome outcome;
+    };
+    const std::vector<Case> cases = {
+        {"plain", 0, false, Outcome::Saved},
+        {"read-only", FILE_ATTRIBUTE_READONLY, false, Outcome::CommitRefused},
+        {"held open", 0, true, Outcome::CommitRefused},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        RemoveTree(At("appeared.scn"));
+        std::unique_ptr<SaveTarget> target = PlatformFileSystem().Create("appeared.scn");
+        ASSERT_TRUE(target);
+        WriteBytes(At("appeared.scn"), "theirs");
+        if (c.attributes)
+            ASSERT_TRUE(SetFileAttributesA(At("appeared.scn").c_str(), c.attributes));
+        HANDLE holder = c.heldOpen ? CreateFileA(At("appeared.scn").c_str(), GENERIC_READ, 0,
+                                                 nullptr, OPEN_EXISTING, 0, nullptr)
+                                   : INVALID_HANDLE_VALUE;
+        EXPECT_EQ(Commit(*target, "ours"), c.outcome);
+        target.reset();
+        if (holder != INVALID_HANDLE_VALUE)
+            CloseHandle(holder);
+        EXPECT_EQ(ReadBytes(At("appeared.scn")), c.outcome == Outcome::Saved ? "ours" : "theirs");
+        EXPECT_EQ(Entries(dir_), std::vector<std::string>{"appeared.scn"});
+    }
 }
 
 TEST_F(Win32Save, DroppedWithoutCommitLeavesEverythingAsItWas) {
@@ -204,6 +327,7 @@ TEST_F(Win32Save, ReadOnlyHiddenSystemFilesAreRefusedAndUntouched) {
         {FILE_ATTRIBUTE_SYSTEM, "system"},
         {FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN, "read-only hidden"},
     };
+    std::string untestable;
     for (const auto& [attribute, label] : cases) {
         SCOPED_TRACE(label);
         RemoveTree(At("guarded.scn"));
@@ -211,9 +335,7 @@ TEST_F(Win32Save, ReadOnlyHiddenSystemFilesAreRefusedAndUntouched) {
         ASSERT_TRUE(SetFileAttributesA(At("guarded.scn").c_str(), attribute));
         const DWORD before = GetFileAttributesA(At("guarded.scn").c_str());
         if ((before & attribute) != attribute) {
-            // Wine keeps hidden and system only where the file system takes extended
-            // attributes; without them there is nothing to test.
-            ADD_FAILURE() << "this file system does not keep the attribute: " << before;
+            untestable += std::string(" ") + label + ";";
             continue;
         }
         EXPECT_EQ(Save("guarded.scn", "new"), Outcome::CreateRefused);
@@ -221,6 +343,8 @@ TEST_F(Win32Save, ReadOnlyHiddenSystemFilesAreRefusedAndUntouched) {
         EXPECT_EQ(GetFileAttributesA(At("guarded.scn").c_str()), before);
         EXPECT_EQ(Entries(dir_), std::vector<std::string>{"guarded.scn"});
     }
+    if (!untestable.empty())
+        GTEST_SKIP() << "Wine could not give the file these attributes here:" << untestable;
 }
 
 TEST_F(Win32Save, FileHeldOpenByAnotherHandleIsRefusedAndUntouched) {
@@ -264,6 +388,37 @@ TEST_F(Win32Save, DeviceNameIsWrittenInPlaceNeverRenamedOver) {
     }
 }
 
+// A pipe that a server reads gets the whole text; one whose server never reads makes the
+// save fail after a few seconds instead of hanging. Both leave no file anywhere.
+TEST_F(Win32Save, PipeIsWrittenInPlaceAndNeverWaitedForEndlessly) {
+    const std::string name =
+        "\\\\.\\pipe\\sc-save-" + std::to_string(GetCurrentProcessId()) + ".scn";
+    const std::string text = RawText() + std::string(4 << 20, 'p');
+    for (const bool reading : {true, false}) {
+        SCOPED_TRACE(reading ? "read" : "not read");
+        HANDLE server = CreateNamedPipeA(name.c_str(), PIPE_ACCESS_DUPLEX,
+                                         PIPE_TYPE_BYTE | PIPE_WAIT, 1, 0, 0, 0, nullptr);
+        ASSERT_NE(server, INVALID_HANDLE_VALUE);
+        std::string received;
+        std::thread reader;
+        if (reading)
+            reader = std::thread([server, &received] {
+                ConnectNamedPipe(server, nullptr);
+                char buffer[65536];
+                DWORD got = 0;
+                while (ReadFile(server, buffer, sizeof buffer, &got, nullptr) && got > 0)
+                    received.append(buffer, got);
+            });
+        EXPECT_EQ(Save(name, text), reading ? Outcome::Saved : Outcome::CommitFailed);
+        if (reading) {
+            reader.join();
+            EXPECT_EQ(received, text);
+        }
+        CloseHandle(server);
+    }
+    EXPECT_TRUE(Entries(dir_).empty());
+}
+
 TEST_F(Win32Save, HardLinkedFileIsWrittenInPlaceForEveryLink) {
     WriteBytes(At("a.scn"), "an earlier text, longer than the new one\r\n");
     ASSERT_TRUE(CreateHardLinkA(At("b.scn").c_str(), At("a.scn").c_str(), nullptr));
@@ -295,6 +450,20 @@ TEST_F(Win32Save, CommandReportsTheCreateFailureWithThePathAsBuilt) {
     EXPECT_EQ(ReadBytes(At("ro.scn")), "earlier");
     SaveScenario("fine", text);
     EXPECT_EQ(ReadBytes(At("fine.scn")), "new");
+
+    // A read-only file made while the text is fetched is refused as the create step would.
+    try {
+        SaveScenario("late", [this] {
+            WriteBytes(At("late.scn"), "theirs");
+            SetFileAttributesA(At("late.scn").c_str(), FILE_ATTRIBUTE_READONLY);
+            return std::string("new");
+        });
+        ADD_FAILURE() << "saved over a read-only file";
+    } catch (const CommandError& e) {
+        EXPECT_EQ(e.message(), "Cannot create file late.scn");
+    }
+    EXPECT_EQ(ReadBytes(At("late.scn")), "theirs");
+    EXPECT_EQ(Entries(dir_), (std::vector<std::string>{"fine.scn", "late.scn", "ro.scn"}));
 }
 
 // The cases below need a small drive: full_disk.sh mounts a tmpfs as Q: and names it in
