@@ -24,10 +24,6 @@ wine_start() {
     WINE_DIR=$dir
     # The server stays up between programs; its output goes to a file, never to the caller.
     wine wineboot -i >"$dir/wineboot.log" 2>&1 || { cat "$dir/wineboot.log" >&2; return 1; }
-    # Without an input method server, Wine's X input method drops keys that come right after
-    # the focus moved into an edit control; plain key events lose none.
-    wine reg add 'HKCU\Software\Wine\X11 Driver' /v UseXIM /t REG_SZ /d N /f \
-        >>"$dir/wineboot.log" 2>&1 || true
     wineserver -w >/dev/null 2>&1 || true
 }
 

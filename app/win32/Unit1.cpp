@@ -297,8 +297,7 @@ void TForm1::fitSelector(HWND combo, int closedHeight) {
     SendMessageA(combo, CB_SETITEMHEIGHT, 0, Scaled(13, dpi_));
     // The closed box is as high as the table says. The system sizes it from its edit field,
     // whose height reads back with a margin on some systems: correct by what was set.
-    int field =
-        static_cast<int>(SendMessageA(combo, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
+    int field = static_cast<int>(SendMessageA(combo, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
     for (int attempt = 0; attempt < 4; ++attempt) {
         RECT closed{};
         GetWindowRect(combo, &closed);

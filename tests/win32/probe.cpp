@@ -49,8 +49,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (argc > 2 && std::strcmp(argv[1], "hold") == 0) {
-        HANDLE file = CreateFileA(argv[2], GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        HANDLE file = CreateFileA(argv[2], GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file == INVALID_HANDLE_VALUE)
             return 1;
         std::printf("holding\n");
@@ -104,10 +104,10 @@ int main(int argc, char** argv) {
         std::printf("%ld %ld %ld %ld\n", r.left, r.top, r.right - r.left, r.bottom - r.top);
     } else if (what == "send" && argc > 5) {
         // A message without pointers, for looking at a control by hand.
-        const LRESULT result =
-            SendMessageA(ControlOf(form, argv[2]), static_cast<UINT>(std::strtoul(argv[3], nullptr, 0)),
-                         static_cast<WPARAM>(std::strtoll(argv[4], nullptr, 0)),
-                         static_cast<LPARAM>(std::strtoll(argv[5], nullptr, 0)));
+        const LRESULT result = SendMessageA(ControlOf(form, argv[2]),
+                                            static_cast<UINT>(std::strtoul(argv[3], nullptr, 0)),
+                                            static_cast<WPARAM>(std::strtoll(argv[4], nullptr, 0)),
+                                            static_cast<LPARAM>(std::strtoll(argv[5], nullptr, 0)));
         std::printf("%lld\n", static_cast<long long>(result));
     } else {
         return 1;

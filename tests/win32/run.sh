@@ -100,7 +100,6 @@ start_app() {
     app_pid=$!
     wait_for "the window" find_window || return 1
     wait_for "the focus in the text area" focus_is Memo1 || return 1
-    memo_settle
     read -r _ _ _ _ _ _ client_x client_y _ _ <<<"$(probe place)"
 }
 find_window() {
@@ -156,9 +155,6 @@ type_into() {
 }
 # Input settles before the next probe starts.
 settle() { sleep 0.3; }
-# Wine drops a key that comes within about a second after the focus entered the multi-line
-# edit; Windows does not. The script waits that long before the next key.
-memo_settle() { sleep 1.5; }
 # Keys go to the window with the X input focus; make sure that is the program's window.
 focus_window() {
     [ "$(xdotool getwindowfocus 2>/dev/null)" = "$wid" ] ||
@@ -280,20 +276,14 @@ case_keyboard() {
         Edit2) wait_for "all of Edit2 selected" selection_is Edit2 "0 10" || return 1 ;;
         SpinEdit1) wait_for "all of the pad selected" selection_is SpinEdit1 "0 1" || return 1 ;;
         filename) wait_for "all of filename selected" selection_is filename "0 17" || return 1 ;;
-        Memo1) memo_settle ;;
         esac
     done
     local i
     for ((i = ${#order[@]} - 2; i >= -1; i--)); do
         name=${order[$(((i + ${#order[@]}) % ${#order[@]}))]}
-        [ "$i" -lt 0 ] && name=filename
         key shift+Tab
         wait_for "Shift+Tab to $name" focus_is "$name" || return 1
     done
-    # Back at the start: Memo1 has the focus after one more Tab from filename.
-    key Tab
-    wait_for "the text area" focus_is Memo1 || return 1
-    memo_settle
     memo_is '' || fail "Tab typed into the text area" || return 1
 
     # Enter in a field and Escape anywhere click nothing; Enter and Space on a button click it,
