@@ -8,6 +8,7 @@
 //   sc-probe rect ID       a control's place and size in the window's client area
 //   sc-probe box CAPTION   the text of the message box of that caption (needs no window)
 //   sc-probe send ID MESSAGE WPARAM LPARAM   a message without pointers; prints the result
+//   sc-probe clip TEXT     puts TEXT on the clipboard as 8-bit text and stays until ended
 //   sc-probe hold PATH     holds the file open without sharing until the probe is ended
 // The window is found by its class. Exit code 1 when there is none.
 #include <windows.h>
@@ -54,6 +55,22 @@ int main(int argc, char** argv) {
         if (file == INVALID_HANDLE_VALUE)
             return 1;
         std::printf("holding\n");
+        std::fflush(stdout);
+        Sleep(INFINITE);
+    }
+    if (argc > 2 && std::strcmp(argv[1], "clip") == 0) {
+        const std::size_t size = std::strlen(argv[2]) + 1;
+        HGLOBAL data = GlobalAlloc(GMEM_MOVEABLE, size);
+        if (!data || !OpenClipboard(nullptr))
+            return 1;
+        std::memcpy(GlobalLock(data), argv[2], size);
+        GlobalUnlock(data);
+        EmptyClipboard();
+        const bool put = SetClipboardData(CF_TEXT, data) != nullptr;
+        CloseClipboard();
+        if (!put)
+            return 1;
+        std::printf("on the clipboard\n");
         std::fflush(stdout);
         Sleep(INFINITE);
     }

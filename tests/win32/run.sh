@@ -341,6 +341,20 @@ case_keyboard() {
         fail "a mouse press selected $(probe selection "$(ctl_id Edit1)")"
 }
 
+# Text pasted into the text area with lone CR and LF breaks gets CR LF, the text's only break.
+case_paste() {
+    start_app paste || return 1
+    (exec wine "$probe_exe" clip $'one\ntwo\rthree\r\nfour' >"$work/clip.log" 2>&1) &
+    held_pid=$!
+    wait_for "the clipboard" grep -q 'on the clipboard' "$work/clip.log" || return 1
+    key ctrl+v
+    wait_for "the pasted lines" memo_is 'one\r\ntwo\r\nthree\r\nfour' || return 1
+    click Button7
+    wait_for "a line after the paste" memo_is 'one\r\ntwo\r\nthree\r\nfour\r\nBEGIN_SHIPS' || return 1
+    kill "$held_pid" 2>/dev/null || true
+    held_pid=
+}
+
 # A failed save: one box with the title as its caption, the window disabled until OK, the
 # text kept, the next save working.
 case_failed_save() {
@@ -496,7 +510,7 @@ case_startup_failure() {
     [ "$status" -eq 1 ] || fail "exit code $status"
 }
 
-cases=(case_start case_worked_example case_keyboard case_failed_save case_accent case_scrolling
+cases=(case_start case_worked_example case_keyboard case_paste case_failed_save case_accent case_scrolling
     case_double_density case_start_request case_startup_failure)
 # The refusals belong to the Windows file side of saving; run them once it is in the build.
 [ -f "$root/output/FileSystemWin32.cpp" ] && cases+=(case_refused_files)
