@@ -24,6 +24,7 @@ const char* const FormClassName = "TForm1";
 const char* const SubclassProperty = "ScenarioComposer.Subclass";
 const char* const FontFace = "MS Sans Serif";
 constexpr int FirstControlId = 100; // clear of IDOK and IDCANCEL
+constexpr int ArrowsId = FirstControlId - 1;
 constexpr int DroppedListRows = 8;
 
 std::string WindowText(HWND hwnd) {
@@ -138,7 +139,8 @@ void TForm1::build() {
     SpinEdit1Arrows =
         Check(CreateWindowExA(0, UPDOWN_CLASSA, "",
                               WS_CHILD | WS_VISIBLE | UDS_ALIGNRIGHT | UDS_NOTHOUSANDS, 0, 0, 0, 0,
-                              hwnd_, nullptr, instance_, nullptr),
+                              hwnd_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(ArrowsId)),
+                              instance_, nullptr),
               "the pad field's arrows");
     // Kept mid-range so that both arrows always report; the field's rules do the stepping.
     SendMessageA(SpinEdit1Arrows, UDM_SETRANGE32, 0, 10);
@@ -203,6 +205,9 @@ HWND TForm1::create(const ControlSpec& spec, int id) {
         SendMessageA(hwnd, EM_LIMITTEXT, 0, 0);
         subclass(hwnd, FocusKindOf(spec.kind));
         break;
+    case ControlKind::Button:
+        subclass(hwnd, FocusKind::Button);
+        break;
     case ControlKind::ComboBox:
         for (const char* item : spec.items)
             if (item)
@@ -259,38 +264,49 @@ void TForm1::layout() {
             r = GrownLabel(r, size.cx, size.cy, Scaled(MainWindow.clientWidth, dpi_));
         }
         placed.push_back(r);
-        int height = r.height;
-        if (c.spec->kind == ControlKind::ComboBox) {
-            // The closed box is as high as the table says; the height given to the window
-            // includes the list that drops down.
-            SendMessageA(c.hwnd, CB_SETITEMHEIGHT, 0, Scaled(13, dpi_));
-            for (int attempt = 0; attempt < 3; ++attempt) {
-                RECT closed{};
-                GetWindowRect(c.hwnd, &closed);
-                const int now = static_cast<int>(
-                    SendMessageA(c.hwnd, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
-                const int off = r.height - (closed.bottom - closed.top);
-                if (off == 0 || now <= 0)
-                    break;
-                SendMessageA(c.hwnd, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), now + off);
-            }
-            height = r.height + Scaled(13, dpi_) * DroppedListRows + 2;
-        }
+        // A selector's window includes the list that drops down from it.
+        const bool selector = c.spec->kind == ControlKind::ComboBox;
+        const int height = selector ? r.height + Scaled(13, dpi_) * DroppedListRows + 2 : r.height;
         SetWindowPos(c.hwnd, nullptr, r.left - scrollX_, r.top - scrollY_, r.width, height,
                      SWP_NOZORDER | SWP_NOACTIVATE);
+        if (selector)
+            fitSelector(c.hwnd, r.height);
     }
     SelectObject(dc, previous);
     ReleaseDC(hwnd_, dc);
     if (SpinEdit1Arrows) {
         SendMessageA(SpinEdit1Arrows, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
-        // The arrows take their place at the right end of the box, inside its width.
+        // The arrows take their place at the right end of the box, inside its width, as wide
+        // as a scroll bar at this density.
         SendMessageA(SpinEdit1Arrows, UDM_SETBUDDY, reinterpret_cast<WPARAM>(SpinEdit1), 0);
+        const Rect pad = Scaled(::Control("SpinEdit1").rect, dpi_);
+        const int arrows = Scaled(GetSystemMetrics(SM_CXVSCROLL) * 96 / DpiOf(nullptr), dpi_);
+        SetWindowPos(SpinEdit1, nullptr, 0, 0, pad.width - arrows, pad.height,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(SpinEdit1Arrows, nullptr, pad.left + pad.width - arrows - scrollX_,
+                     pad.top - scrollY_, arrows, pad.height, SWP_NOZORDER | SWP_NOACTIVATE);
     }
     const Extent extent = ControlsExtent(placed);
     extentWidth_ = extent.width;
     extentHeight_ = extent.height;
     updateScrollBars();
     InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
+void TForm1::fitSelector(HWND combo, int closedHeight) {
+    SendMessageA(combo, CB_SETITEMHEIGHT, 0, Scaled(13, dpi_));
+    // The closed box is as high as the table says. The system sizes it from its edit field,
+    // whose height reads back with a margin on some systems: correct by what was set.
+    int field = static_cast<int>(SendMessageA(combo, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        RECT closed{};
+        GetWindowRect(combo, &closed);
+        const int off = closedHeight - (closed.bottom - closed.top);
+        if (off == 0 || field + off <= 0)
+            break;
+        field += off;
+        SendMessageA(combo, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), field);
+    }
 }
 
 void TForm1::updateScrollBars() {
@@ -386,6 +402,7 @@ void TForm1::setDpi(int dpi) {
 }
 
 void TForm1::Show(int showCommand) {
+    shown_ = true;
     ShowWindow(hwnd_, showCommand);
     UpdateWindow(hwnd_);
 }
@@ -553,6 +570,10 @@ LRESULT TForm1::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_COMMAND:
         if (HIWORD(wParam) == BN_CLICKED && lParam)
             click(LOWORD(wParam));
+        // Where the focus was, for when the window is active again. Kept as it moves: by the
+        // time the window hears it is deactivated, the focus may be gone already.
+        if (HIWORD(wParam) == CBN_SETFOCUS && lParam)
+            lastFocus_ = reinterpret_cast<HWND>(lParam);
         return 0;
     case WM_NOTIFY: {
         const auto* header = reinterpret_cast<const NMHDR*>(lParam);
@@ -573,11 +594,7 @@ LRESULT TForm1::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
     }
     case WM_ACTIVATE:
-        if (LOWORD(wParam) == WA_INACTIVE) {
-            HWND focus = GetFocus();
-            if (focus && IsChild(hwnd_, focus))
-                lastFocus_ = focus;
-        } else if (!HIWORD(wParam)) {
+        if (LOWORD(wParam) != WA_INACTIVE && !HIWORD(wParam)) {
             // The focus goes back where it was; at first Memo1, the first in the tab order.
             SetFocus(lastFocus_ && IsWindow(lastFocus_) ? lastFocus_ : Memo1);
         }
@@ -603,7 +620,10 @@ LRESULT TForm1::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_QUERYENDSESSION:
         return TRUE;
     case WM_DESTROY:
-        PostQuitMessage(0);
+        // Closing ends the loop; a window that never ran one, having failed to build, leaves
+        // the queue alone for the start-up failure box.
+        if (shown_)
+            PostQuitMessage(0);
         return 0;
     default:
         break;
@@ -643,10 +663,12 @@ LRESULT TForm1::handleControl(Subclass& sub, UINT message, WPARAM wParam, LPARAM
         return result;
     }
     case WM_SETFOCUS: {
+        lastFocus_ = sub.hwnd;
         const LRESULT result = original();
         HWND from = reinterpret_cast<HWND>(wParam);
         const bool fromWindow = from && (from == hwnd_ || IsChild(hwnd_, from));
-        if (sub.kind != FocusKind::Memo && !sub.mousePress && fromWindow)
+        const bool selects = sub.kind == FocusKind::Edit || sub.kind == FocusKind::Pad;
+        if (selects && !sub.mousePress && fromWindow)
             SendMessageA(sub.hwnd, EM_SETSEL, 0, -1);
         return result;
     }

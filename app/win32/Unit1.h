@@ -88,6 +88,7 @@ private:
     void subclass(HWND hwnd, FocusKind kind);
     void makeFont();
     void layout();
+    void fitSelector(HWND combo, int closedHeight);
     void updateScrollBars();
     void scrollTo(int x, int y);
     void scrollBy(int bar, WPARAM request);
@@ -113,6 +114,7 @@ private:
     int extentWidth_ = 0;
     int extentHeight_ = 0;
     bool updatingScroll_ = false;
+    bool shown_ = false;
 
     std::unique_ptr<EditTextArea> area_;
     std::unique_ptr<ScenarioText> text_;

@@ -5,6 +5,11 @@
 //   sc-probe enabled       1 when the window takes input, 0 while it is disabled
 //   sc-probe state         "maximized", "minimized" or "normal", then "visible" or "hidden"
 //   sc-probe place         the window's frame and client area on the screen
+//   sc-probe rect ID       a control's place and size in the window's client area
+//   sc-probe box CAPTION   the text of the message box of that caption (needs no window)
+//   sc-probe send ID MESSAGE WPARAM LPARAM   a message without pointers; prints the result
+//   sc-probe clip TEXT     puts TEXT on the clipboard as 8-bit text and stays until ended
+//   sc-probe hold PATH     holds the file open without sharing until the probe is ended
 // The window is found by its class. Exit code 1 when there is none.
 #include <windows.h>
 
@@ -35,6 +40,40 @@ std::string TextOf(HWND hwnd) {
 
 int main(int argc, char** argv) {
     _setmode(_fileno(stdout), _O_BINARY);
+    if (argc > 2 && std::strcmp(argv[1], "box") == 0) {
+        // The message box's text is its static control 0xFFFF.
+        HWND box = FindWindowA("#32770", argv[2]);
+        if (!box)
+            return 1;
+        const std::string text = TextOf(GetDlgItem(box, 0xFFFF));
+        std::fwrite(text.data(), 1, text.size(), stdout);
+        return 0;
+    }
+    if (argc > 2 && std::strcmp(argv[1], "hold") == 0) {
+        HANDLE file = CreateFileA(argv[2], GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE)
+            return 1;
+        std::printf("holding\n");
+        std::fflush(stdout);
+        Sleep(INFINITE);
+    }
+    if (argc > 2 && std::strcmp(argv[1], "clip") == 0) {
+        const std::size_t size = std::strlen(argv[2]) + 1;
+        HGLOBAL data = GlobalAlloc(GMEM_MOVEABLE, size);
+        if (!data || !OpenClipboard(nullptr))
+            return 1;
+        std::memcpy(GlobalLock(data), argv[2], size);
+        GlobalUnlock(data);
+        EmptyClipboard();
+        const bool put = SetClipboardData(CF_TEXT, data) != nullptr;
+        CloseClipboard();
+        if (!put)
+            return 1;
+        std::printf("on the clipboard\n");
+        std::fflush(stdout);
+        Sleep(INFINITE);
+    }
     HWND form = FindWindowA("TForm1", nullptr);
     if (!form || argc < 2)
         return 1;
@@ -53,10 +92,10 @@ int main(int argc, char** argv) {
         const std::string text = TextOf(ControlOf(form, argv[2]));
         std::fwrite(text.data(), 1, text.size(), stdout);
     } else if (what == "selection" && argc > 2) {
-        DWORD start = 0, end = 0;
-        SendMessageA(ControlOf(form, argv[2]), EM_GETSEL, reinterpret_cast<WPARAM>(&start),
-                     reinterpret_cast<LPARAM>(&end));
-        std::printf("%lu %lu\n", start, end);
+        // From the result: pointers would point into this process, not the window's.
+        const auto both =
+            static_cast<DWORD>(SendMessageA(ControlOf(form, argv[2]), EM_GETSEL, 0, 0));
+        std::printf("%u %u\n", LOWORD(both), HIWORD(both));
     } else if (what == "enabled") {
         std::printf("%d\n", IsWindowEnabled(form) ? 1 : 0);
     } else if (what == "state") {
@@ -74,6 +113,19 @@ int main(int argc, char** argv) {
         std::printf("frame %ld %ld %ld %ld client %ld %ld %ld %ld\n", frame.left, frame.top,
                     frame.right - frame.left, frame.bottom - frame.top, origin.x, origin.y,
                     client.right, client.bottom);
+    } else if (what == "rect" && argc > 2) {
+        HWND control = ControlOf(form, argv[2]);
+        RECT r{};
+        GetWindowRect(control, &r);
+        MapWindowPoints(nullptr, form, reinterpret_cast<POINT*>(&r), 2);
+        std::printf("%ld %ld %ld %ld\n", r.left, r.top, r.right - r.left, r.bottom - r.top);
+    } else if (what == "send" && argc > 5) {
+        // A message without pointers, for looking at a control by hand.
+        const LRESULT result = SendMessageA(ControlOf(form, argv[2]),
+                                            static_cast<UINT>(std::strtoul(argv[3], nullptr, 0)),
+                                            static_cast<WPARAM>(std::strtoll(argv[4], nullptr, 0)),
+                                            static_cast<LPARAM>(std::strtoll(argv[5], nullptr, 0)));
+        std::printf("%lld\n", static_cast<long long>(result));
     } else {
         return 1;
     }

@@ -6,7 +6,8 @@ target_include_directories(tst_formrules PRIVATE ${PROJECT_SOURCE_DIR}/app/win32
 
 # Looks into the running window from outside, for the Wine tests (tests/win32/run.sh).
 if(WIN32)
-    add_executable(sc-probe win32/probe.cpp)
+    # A GUI program, so that Wine starts no console for it.
+    add_executable(sc-probe WIN32 win32/probe.cpp)
     target_compile_options(sc-probe PRIVATE ${SC_WARNINGS})
     set_target_properties(sc-probe PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 endif()

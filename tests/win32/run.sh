@@ -1,0 +1,526 @@
+#!/usr/bin/env bash
+# The Windows program under Wine, driven from outside with real input from xdotool, in an X
+# server and window manager of this script's own and a fresh Wine prefix in a scratch folder.
+# Runs the Windows build's CTest tests in the same prefix first.
+# Usage: tests/win32/run.sh BUILD_WINDOWS_DIR ARTIFACT_DIR [SC_CONTROLS_PROGRAM]
+# Without the third argument, the host's sc-controls is built into build-windows-host.
+#
+# Wine is the harness, not the product. Where it differs from Windows:
+# - Wine's single-line edit takes no Ctrl+A: fields are selected with Home, Shift+End.
+# - Run as root, Wine overwrites read-only and hidden files; the save side checks the
+#   attributes itself, and the cases below expect Windows' refusal.
+# - Debian's Wine brings no "MS Sans Serif"; Wine substitutes a font of its own, so text widths
+#   in the screenshots differ a little from Windows'. Places and sizes of controls do not.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+build=$(realpath "$1")
+mkdir -p "$2"
+artifacts=$(realpath "$2")
+controls_program=${3:-}
+exe="$build/scenario-composer.exe"
+probe_exe="$build/sc-probe.exe"
+failing_exe="$build/sc-failing-start.exe"
+
+work=$(mktemp -d)
+xvfb_pid= wm_pid= app_pid= held_pid=
+. "$root/tests/xserver.sh"
+. "$root/tests/wine.sh"
+
+cleanup() {
+    local pid
+    wine_stop
+    for pid in "$held_pid" "$app_pid" "$wm_pid" "$xvfb_pid"; do
+        [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
+    done
+    wait 2>/dev/null || true
+    mountpoint -q "$work/full" 2>/dev/null && umount "$work/full" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+failures=0
+current=
+fail() {
+    echo "FAIL [$current]: $*" >&2
+    [ -s "$work/app.log" ] && { echo "--- program output" >&2; cat "$work/app.log" >&2; }
+    return 1
+}
+
+# Tries a condition every tenth of a second for at most fifteen seconds.
+wait_for() {
+    local what=$1 _
+    shift
+    for _ in $(seq 150); do
+        "$@" && return 0
+        sleep 0.1
+    done
+    fail "gave up waiting for $what"
+}
+
+# --- The table ------------------------------------------------------------------------------
+if [ -z "$controls_program" ]; then
+    cmake -S "$root" -B "$root/build-windows-host" -DSC_BUILD_QT=OFF -DBUILD_TESTING=OFF \
+        >/dev/null
+    cmake --build "$root/build-windows-host" --target sc-controls -j2 >/dev/null
+    controls_program="$root/build-windows-host/app/sc-controls"
+fi
+"$controls_program" >"$work/controls.tsv"
+
+# A control's identifier in the window: 100 and its place in the table.
+ctl_id() { awk -F'\t' -v n="$1" '$1 == n { print 99 + NR }' "$work/controls.tsv"; }
+ctl_field() { awk -F'\t' -v n="$1" -v f="$2" '$1 == n { print $f }' "$work/controls.tsv"; }
+
+# --- Servers --------------------------------------------------------------------------------
+start_xvfb "$work" 2048x1280x24 || { echo "no X server" >&2; exit 1; }
+xvfb_pid=$XVFB_PID
+HOME="$work" openbox --sm-disable --config-file /etc/xdg/openbox/rc.xml >"$work/wm.log" 2>&1 &
+wm_pid=$!
+wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+wait_for "the window manager" wm_ready || exit 1
+wine_start "$work/wine"
+
+# --- The core's tests, built for Windows ----------------------------------------------------
+current=ctest
+if ! (cd "$build" && ctest --output-on-failure); then
+    echo "FAIL [ctest]: the Windows build's tests" >&2
+    failures=$((failures + 1))
+fi
+
+# --- Driving the program --------------------------------------------------------------------
+probe() { wine "$probe_exe" "$@" 2>/dev/null; }
+
+# Starts the program from a folder of its own, which is where it saves.
+start_app() {
+    run_dir="$work/run-$1"
+    shift
+    mkdir -p "$run_dir"
+    cp "$exe" "$run_dir/scenario-composer.exe"
+    (cd "$run_dir" && exec wine "$run_dir/scenario-composer.exe" "$@" >"$work/app.log" 2>&1) &
+    app_pid=$!
+    wait_for "the window" find_window || return 1
+    wait_for "the focus in the text area" focus_is Memo1 || return 1
+    read -r _ _ _ _ _ _ client_x client_y _ _ <<<"$(probe place)"
+}
+find_window() {
+    wid=$(xdotool search --all --onlyvisible --pid "$app_pid" --name '^scenario-composer ' 2>/dev/null |
+        head -1)
+    [ -n "$wid" ]
+}
+
+# Ends the program by Alt+F4 and checks its exit code.
+close_app() {
+    xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
+    local status=0
+    wait "$app_pid" || status=$?
+    app_pid=
+    [ "$status" -eq 0 ] || fail "exit code $status after closing"
+}
+
+# Ends whatever the previous case left running.
+end_programs() {
+    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+    wineserver -k >/dev/null 2>&1 || true
+    wineserver -w >/dev/null 2>&1 || true
+    wait "$app_pid" 2>/dev/null || true
+    app_pid=
+}
+
+# Clicks a control at the centre of its place in the table, or at an offset from its top left.
+click() {
+    local name=$1 left top width height x y
+    left=$(ctl_field "$name" 3) top=$(ctl_field "$name" 4)
+    width=$(ctl_field "$name" 5) height=$(ctl_field "$name" 6)
+    x=$((client_x + left + ${2:-$((width / 2))}))
+    y=$((client_y + top + ${3:-$((height / 2))}))
+    xdotool mousemove --sync "$x" "$y" click 1
+    settle
+}
+# Picks a selector's entry from its list: the arrow at its right end, then the entry's row.
+pick() {
+    local name=$1 entry=$2 width height
+    width=$(ctl_field "$name" 5) height=$(ctl_field "$name" 6)
+    click "$name" $((width - 8)) $((height / 2))
+    sleep 0.5
+    click "$name" $((width / 2)) $((height + 13 * entry + 7))
+    wait_for "$name to read entry $entry" text_is "$name" \
+        "$(ctl_field "$name" 9 | cut -d'|' -f$((entry + 1)))"
+}
+# Replaces a field's text by typing, as a user would.
+type_into() {
+    click "$1"
+    key Home shift+End
+    type_text "$2"
+    wait_for "$1 to read $2" text_is "$1" "$2"
+}
+# Input settles before the next probe starts.
+settle() { sleep 0.3; }
+# Keys go to the window with the X input focus; make sure that is the program's window.
+focus_window() {
+    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$wid" ] ||
+        xdotool windowactivate --sync "$wid" >/dev/null 2>&1 || true
+}
+key() {
+    focus_window
+    xdotool key --clearmodifiers "$@"
+    settle
+}
+type_text() {
+    focus_window
+    xdotool type --delay 30 "$1"
+    settle
+}
+
+text_of() { probe text "$(ctl_id "$1")"; }
+text_is() { [ "$(text_of "$1")" = "$2" ]; }
+focus_is() { [ "$(probe focus | tr -d '\r')" = "$(ctl_id "$1")" ]; }
+selection_is() { [ "$(probe selection "$(ctl_id "$1")" | tr -d '\r')" = "$2" ]; }
+memo_is() { [ "$(text_of Memo1 | od -An -c)" = "$(printf '%b' "$1" | od -An -c)" ]; }
+file_is() { [ -f "$1" ] && cmp -s "$1" <(printf '%b' "$2"); }
+box_window() {
+    box=$(xdotool search --all --onlyvisible --pid "$app_pid" --name "^$1\$" 2>/dev/null | head -1)
+    [ -n "$box" ]
+}
+no_box() { ! xdotool search --all --onlyvisible --pid "$app_pid" --name '^scenario-composer$' >/dev/null 2>&1; }
+enabled_is() { [ "$(probe enabled | tr -d '\r')" = "$1" ]; }
+
+shot() {
+    local fx fy fw fh
+    read -r _ fx fy fw fh _ <<<"$(probe place)"
+    # The window manager's frame is a little larger than Windows' own; take a margin.
+    import -window root -crop "$((fw + 16))x$((fh + 16))+$((fx - 8))+$((fy - 8))" \
+        "$artifacts/$1"
+}
+
+run_case() {
+    current=$1
+    echo "--- $current"
+    if ! "$1"; then
+        failures=$((failures + 1))
+        import -window root "$artifacts/failed-$current.png" 2>/dev/null || true
+    fi
+    end_programs
+}
+
+worked_example='BEGIN_DESC\r\ntest\r\nEND_DESC\r\n\r\nBEGIN_ENVIRONMENT\r\n  System Sol\r\n  Date MJD 51981.6008\r\nEND_ENVIRONMENT\r\n\r\nBEGIN_SHIPS\r\nGL-01:DeltaGlider\r\n  STATUS Landed Earth\r\n  BASE Cape Canaveral:1\r\n  HEADING 150.00\r\nEND\r\nSH-01:ShuttleA\r\n  STATUS Landed Earth\r\n  BASE Habana:2\r\n  HEADING 150.00\r\nEND\r\nEND_SHIPS\r\n\r\n'
+description_block='BEGIN_DESC\r\ntest\r\nEND_DESC\r\n\r\n'
+environment_block='BEGIN_ENVIRONMENT\r\n  System Sol\r\n  Date MJD 51981.6008\r\nEND_ENVIRONMENT\r\n\r\n'
+
+# --- Cases ----------------------------------------------------------------------------------
+
+# The window as it opens: place, size, caption, contents, focus; a screenshot; closing with
+# unsaved text exits 0 and writes nothing.
+case_start() {
+    start_app start || return 1
+    [ "$(probe place | tr -d '\r')" = "frame 235 106 692 426 client 239 129 684 399" ] ||
+        fail "place: $(probe place)" || return 1
+    local caption="scenario-composer                              Build 1, Launchpad Works, Kestrel, 2026"
+    [ "$(xdotool getwindowname "$wid")" = "$caption" ] || fail "caption" || return 1
+    local name
+    for name in Memo1 Edit1 Edit2 ComboBox1 ComboBox2 SpinEdit1 filename Button1 Label12; do
+        local expected
+        expected=$(ctl_field "$name" 8)
+        [ "$(text_of "$name")" = "$expected" ] || fail "$name reads $(text_of "$name")" || return 1
+    done
+    for name in Memo1 Button1 Edit1 ComboBox1 filename Label2; do
+        [ "$(probe rect "$(ctl_id "$name")" | tr -d '\r')" = \
+            "$(ctl_field "$name" 3) $(ctl_field "$name" 4) $(ctl_field "$name" 5) $(ctl_field "$name" 6)" ] ||
+            fail "$name stands at $(probe rect "$(ctl_id "$name")")" || return 1
+    done
+    # The pad field: its number box, and its arrows (identifier 99) at the right end.
+    local bl bt bw bh al at aw ah
+    read -r bl bt bw bh <<<"$(probe rect "$(ctl_id SpinEdit1)")"
+    read -r al at aw ah <<<"$(probe rect 99)"
+    [ "$bl $bt $((al + aw - bl)) $bh $at $ah $((bl + bw))" = "272 176 41 22 176 22 $al" ] ||
+        fail "the pad field stands at $bl $bt $bw $bh with arrows at $al $at $aw $ah" || return 1
+    shot win32-window.png
+    click Button7
+    wait_for "the ships line" memo_is 'BEGIN_SHIPS\r\n' || return 1
+    close_app || return 1
+    [ -z "$(ls -A "$run_dir" | grep -v '^scenario-composer.exe$')" ] || fail "a file was written"
+}
+
+# The typical run by clicks at the table's places, saved byte for byte.
+case_worked_example() {
+    start_app example || return 1
+    click Button2
+    click Button3
+    click Button7
+    pick ComboBox1 0 || return 1
+    pick ComboBox2 0 || return 1
+    click Button5
+    pick ComboBox1 1 || return 1
+    pick ComboBox2 1 || return 1
+    # The pad field's up arrow, at the top of its right end.
+    click SpinEdit1 $(($(ctl_field SpinEdit1 5) - 5)) 5
+    wait_for "pad 2" text_is SpinEdit1 2 || return 1
+    click Button5
+    click Button6
+    type_into filename "flight" || return 1
+    click Button1
+    wait_for "the saved file" file_is "$run_dir/flight.scn" "$worked_example" || return 1
+    memo_is "$worked_example" || fail "the text area differs from the file"
+}
+
+# Tab order both ways with select-all, Enter and Space on buttons, Enter in a field, Escape.
+case_keyboard() {
+    start_app keys || return 1
+    local order=(Button1 Edit1 Button2 Edit2 Button3 ComboBox1 SpinEdit1 ComboBox2 Button4 Button5
+        Button6 Button7 filename Memo1)
+    local name
+    for name in "${order[@]}"; do
+        key Tab
+        wait_for "Tab to $name" focus_is "$name" || return 1
+        case $name in
+        Edit1) wait_for "all of Edit1 selected" selection_is Edit1 "0 4" || return 1 ;;
+        Edit2) wait_for "all of Edit2 selected" selection_is Edit2 "0 10" || return 1 ;;
+        SpinEdit1) wait_for "all of the pad selected" selection_is SpinEdit1 "0 1" || return 1 ;;
+        filename) wait_for "all of filename selected" selection_is filename "0 17" || return 1 ;;
+        esac
+    done
+    local i
+    for ((i = ${#order[@]} - 2; i >= -1; i--)); do
+        name=${order[$(((i + ${#order[@]}) % ${#order[@]}))]}
+        key shift+Tab
+        wait_for "Shift+Tab to $name" focus_is "$name" || return 1
+    done
+    memo_is '' || fail "Tab typed into the text area" || return 1
+
+    # Enter in a field and Escape anywhere click nothing; Enter and Space on a button click it,
+    # Shift+Enter does not.
+    key Tab Tab
+    wait_for "Edit1" focus_is Edit1 || return 1
+    key Return Escape
+    key Tab
+    wait_for "Add description" focus_is Button2 || return 1
+    key Escape shift+Return ctrl+Return shift+space
+    sleep 1
+    memo_is '' || fail "a key clicked: $(text_of Memo1 | od -c | head -3)" || return 1
+    key Return
+    wait_for "Enter to add the description" memo_is "$description_block" || return 1
+    key Tab Tab
+    wait_for "Set MJD" focus_is Button3 || return 1
+    key space
+    wait_for "Space to set the date" memo_is "$description_block$environment_block" || return 1
+
+    # The pad field: refused keys, arrows, bounds on leaving, the arrow buttons.
+    key Tab Tab
+    wait_for "the pad field" focus_is SpinEdit1 || return 1
+    key x Return
+    sleep 0.5
+    text_is SpinEdit1 1 || fail "the pad took x or Enter: $(text_of SpinEdit1)" || return 1
+    key 9
+    wait_for "pad 9" text_is SpinEdit1 9 || return 1
+    key Up
+    wait_for "Up from 9 to the bound" text_is SpinEdit1 5 || return 1
+    key Down Down
+    wait_for "Down twice" text_is SpinEdit1 3 || return 1
+    key Home shift+End
+    type_text 2.5
+    wait_for "pad 2.5" text_is SpinEdit1 2.5 || return 1
+    key Up
+    wait_for "Up from a non-integer" text_is SpinEdit1 2 || return 1
+    key Home shift+End 0
+    key Tab
+    wait_for "0 brought to 1 on leaving" text_is SpinEdit1 1 || return 1
+    click SpinEdit1 $(($(ctl_field SpinEdit1 5) - 5)) $(($(ctl_field SpinEdit1 6) - 5))
+    sleep 0.5
+    text_is SpinEdit1 1 || fail "down arrow below the bound" || return 1
+    click SpinEdit1 $(($(ctl_field SpinEdit1 5) - 5)) 5
+    wait_for "the up arrow" text_is SpinEdit1 2 || return 1
+
+    # Enter in the text area breaks the line, and a mouse press does not select all.
+    click Memo1
+    type_text x
+    key Return
+    type_text y
+    wait_for "typed lines" memo_is "$description_block${environment_block}x\r\ny" || return 1
+    click Edit1 5
+    sleep 0.5
+    selection_is Edit1 "0 0" || selection_is Edit1 "1 1" ||
+        fail "a mouse press selected $(probe selection "$(ctl_id Edit1)")"
+}
+
+# Text pasted into the text area with lone CR and LF breaks gets CR LF, the text's only break.
+case_paste() {
+    start_app paste || return 1
+    (exec wine "$probe_exe" clip $'one\ntwo\rthree\r\nfour' >"$work/clip.log" 2>&1) &
+    held_pid=$!
+    wait_for "the clipboard" grep -q 'on the clipboard' "$work/clip.log" || return 1
+    key ctrl+v
+    wait_for "the pasted lines" memo_is 'one\r\ntwo\r\nthree\r\nfour' || return 1
+    click Button7
+    wait_for "a line after the paste" memo_is 'one\r\ntwo\r\nthree\r\nfour\r\nBEGIN_SHIPS' || return 1
+    kill "$held_pid" 2>/dev/null || true
+    held_pid=
+}
+
+# A failed save: one box with the title as its caption, the window disabled until OK, the
+# text kept, the next save working.
+case_failed_save() {
+    start_app failed || return 1
+    click Button2
+    type_into filename 'no such folder\x' || return 1
+    click Button1
+    wait_for "the failure box" box_window scenario-composer || return 1
+    [ "$(xdotool search --all --onlyvisible --pid "$app_pid" --name '^scenario-composer$' | wc -l)" -eq 1 ] ||
+        fail "more than one box" || return 1
+    [ "$(probe box scenario-composer)" = 'Cannot create file no such folder\x.scn.' ] ||
+        fail "box text: $(probe box scenario-composer)" || return 1
+    enabled_is 0 || fail "the window takes input under the box" || return 1
+    xdotool windowactivate --sync "$box" key --clearmodifiers Return
+    wait_for "the box to go" no_box || return 1
+    wait_for "the window enabled" enabled_is 1 || return 1
+    memo_is "$description_block" || fail "the text changed" || return 1
+    type_into filename 'saved' || return 1
+    click Button1
+    wait_for "the next save" file_is "$run_dir/saved.scn" "$description_block"
+}
+
+# Files that Windows refuses to replace, and a full disk: one box each, the earlier file intact.
+case_refused_files() {
+    start_app refused || return 1
+    click Button7
+    local earlier='earlier\r\n'
+    local name
+    for name in readonly hidden held full; do
+        local dir="$run_dir"
+        case $name in
+        readonly)
+            printf '%b' "$earlier" >"$dir/$name.scn"
+            chmod a-w "$dir/$name.scn"
+            ;;
+        hidden)
+            # Wine shows a dot-file as hidden.
+            name=.hidden
+            printf '%b' "$earlier" >"$dir/$name.scn"
+            ;;
+        held)
+            printf '%b' "$earlier" >"$dir/$name.scn"
+            (cd "$dir" && exec wine "$probe_exe" hold "$name.scn" >"$work/held.log" 2>&1) &
+            held_pid=$!
+            wait_for "the file held" grep -q holding "$work/held.log" || return 1
+            ;;
+        full)
+            mkdir -p "$work/full"
+            mount -t tmpfs -o size=64k tmpfs "$work/full" || fail "no tmpfs" || return 1
+            printf '%b' "$earlier" >"$work/full/$name.scn"
+            dd if=/dev/zero of="$work/full/filler" bs=4k 2>/dev/null || true
+            ln -s "$work/full" "$dir/disk"
+            name=disk/full
+            ;;
+        esac
+        type_into filename "$name" || return 1
+        click Button1
+        wait_for "the box for $name" box_window scenario-composer || return 1
+        xdotool windowactivate --sync "$box" key --clearmodifiers Return
+        wait_for "the box to go" no_box || return 1
+        file_is "$dir/$name.scn" "$earlier" || fail "$name.scn changed" || return 1
+        [ -z "$(find "$(dirname "$dir/$name.scn")" -newer "$work/controls.tsv" \
+            ! -name "$(basename "$name").scn" ! -name filler ! -name 'scenario-composer.exe' \
+            -type f)" ] || fail "something left beside $name.scn" || return 1
+        if [ -n "$held_pid" ]; then
+            kill "$held_pid" 2>/dev/null || true
+            held_pid=
+        fi
+    done
+}
+
+# An accented letter typed into a field arrives in the file as its code-page byte.
+case_accent() {
+    start_app accent || return 1
+    click Edit1
+    key Home shift+End eacute
+    wait_for "the letter" text_is Edit1 $'\xe9' || return 1
+    click Button2
+    type_into filename accent || return 1
+    click Button1
+    wait_for "the saved letter" file_is "$run_dir/accent.scn" 'BEGIN_DESC\r\n\xe9\r\nEND_DESC\r\n\r\n'
+}
+
+# Made smaller than its controls, the window scrolls; no control moves or changes size.
+case_scrolling() {
+    start_app scroll || return 1
+    xdotool windowsize --sync "$wid" 300 200
+    sleep 1
+    [ "$(probe rect "$(ctl_id Memo1)" | tr -d '\r')" = "416 8 257 321" ] ||
+        fail "Memo1 moved or changed size: $(probe rect "$(ctl_id Memo1)")" || return 1
+    shot win32-window-small.png
+    # A click on the vertical bar's lower end scrolls by a line.
+    read -r _ _ _ _ _ _ cx cy cw ch <<<"$(probe place)"
+    xdotool mousemove --sync $((cx + cw + 8)) $((cy + ch - 4)) click 1
+    wait_for "a scrolled view" sh -c "[ \"\$(wine '$probe_exe' rect $(ctl_id Memo1) | cut -d' ' -f2)\" -lt 8 ]"
+}
+
+# At double density every control stands at twice its place and size.
+case_double_density() {
+    wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 192 /f >/dev/null 2>&1
+    wineserver -w
+    local status=0
+    (
+        start_app hidpi || exit 1
+        read -r _ fx fy _ _ _ _ _ cw ch <<<"$(probe place)"
+        [ "$fx $fy $cw $ch" = "470 212 1368 798" ] || fail "place at 192 dpi: $(probe place)" || exit 1
+        [ "$(probe rect "$(ctl_id Memo1)" | tr -d '\r')" = "832 16 514 642" ] ||
+            fail "Memo1 at 192 dpi: $(probe rect "$(ctl_id Memo1)")" || exit 1
+        [ "$(probe rect "$(ctl_id Button1)" | tr -d '\r')" = "464 672 230 50" ] ||
+            fail "Button1 at 192 dpi: $(probe rect "$(ctl_id Button1)")" || exit 1
+        shot win32-window-192dpi.png
+    ) || status=1
+    end_programs
+    wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 96 /f >/dev/null 2>&1
+    wineserver -w
+    return $status
+}
+
+# Started maximised it opens maximised; started minimised it shows no window; exit code 0.
+case_start_request() {
+    mkdir -p "$work/run-max"
+    cp "$exe" "$work/run-max/scenario-composer.exe"
+    (cd "$work/run-max" && exec wine start /wait /max scenario-composer.exe >"$work/app.log" 2>&1) &
+    app_pid=$!
+    wait_for "the maximised window" sh -c "wine '$probe_exe' state | grep -q 'maximized visible'" ||
+        return 1
+    wid=$(xdotool search --onlyvisible --name '^scenario-composer ' | head -1)
+    close_app || return 1
+
+    (cd "$work/run-max" && exec wine start /wait /min scenario-composer.exe >"$work/app.log" 2>&1) &
+    app_pid=$!
+    wait_for "the minimised window" sh -c "wine '$probe_exe' state | grep -q '^minimized'" ||
+        return 1
+}
+
+# A failure while the window is built: the "Application Error" box with the failure, the
+# module and a code address within it; exit code 1 after OK.
+case_startup_failure() {
+    mkdir -p "$work/run-fail"
+    cp "$failing_exe" "$work/run-fail/"
+    (cd "$work/run-fail" && exec wine sc-failing-start.exe >"$work/app.log" 2>&1) &
+    app_pid=$!
+    wait_for "the start-up failure box" box_window 'Application Error' || return 1
+    local text
+    text=$(probe box 'Application Error')
+    [[ "$text" =~ ^Exception\ std::runtime_error\ in\ module\ sc-failing-start\.exe\ at\ [0-9A-F]{8}\.$'\r'?$'\n'The\ window\ could\ not\ be\ built\.$ ]] ||
+        fail "box text: $text" || return 1
+    [[ "$text" != *" at 00000000."* ]] || fail "no code address" || return 1
+    xdotool windowactivate --sync "$box" key --clearmodifiers Return
+    local status=0
+    wait "$app_pid" || status=$?
+    app_pid=
+    [ "$status" -eq 1 ] || fail "exit code $status"
+}
+
+cases=(case_start case_worked_example case_keyboard case_paste case_failed_save case_accent case_scrolling
+    case_double_density case_start_request case_startup_failure)
+# The refusals belong to the Windows file side of saving; run them once it is in the build.
+[ -f "$root/output/FileSystemWin32.cpp" ] && cases+=(case_refused_files)
+for c in "${cases[@]}"; do
+    [ -n "${SC_WIN32_CASES:-}" ] && [[ " $SC_WIN32_CASES " != *" $c "* ]] && continue
+    run_case "$c"
+done
+
+if [ "$failures" -ne 0 ]; then
+    echo "$failures Windows test group(s) failed" >&2
+    exit 1
+fi
+echo "All Windows tests passed"
