@@ -440,7 +440,8 @@ bool TForm1::PreTranslateMessage(const MSG& msg) {
     const FocusKind kind = focused ? FocusKindOf(focused->spec->kind) : FocusKind::Other;
     const bool dropped =
         kind == FocusKind::ComboBox && SendMessageA(focused->hwnd, CB_GETDROPPEDSTATE, 0, 0) != 0;
-    switch (ActionForKey(key, held, kind, dropped)) {
+    const KeyAction action = ActionForKey(key, held, kind, dropped);
+    switch (action) {
     case KeyAction::Pass:
         return false;
     case KeyAction::Swallow:
@@ -448,8 +449,7 @@ bool TForm1::PreTranslateMessage(const MSG& msg) {
     case KeyAction::NextControl:
     case KeyAction::PreviousControl: {
         const ControlSpec* next =
-            NextInTabOrder(focused ? focused->spec : nullptr,
-                           ActionForKey(key, held, kind, dropped) == KeyAction::PreviousControl);
+            NextInTabOrder(focused ? focused->spec : nullptr, action == KeyAction::PreviousControl);
         for (const Control& c : controls_)
             if (c.spec == next)
                 SetFocus(c.hwnd);
