@@ -289,14 +289,22 @@ std::unique_ptr<SaveTarget> InPlaceOverExisting(Handle file) {
                                            std::move(earlier));
 }
 
+// A read-only, hidden or system file is not saved over, as CreateFile with normal attributes
+// refuses it. The name is asked too: Wine reports the hidden attribute of a dot-file by name
+// only, and the file, held unshared, cannot change in between.
+bool IsRefused(const BY_HANDLE_FILE_INFORMATION& info, const std::string& path) {
+    const DWORD byName = GetFileAttributesA(path.c_str());
+    return (info.dwFileAttributes & kRefusedAttributes) ||
+           (byName != INVALID_FILE_ATTRIBUTES && (byName & kRefusedAttributes));
+}
+
 // Opens `path` again for the in-place write when a replace was refused at the last moment.
 std::unique_ptr<SaveTarget> ReopenInPlace(const std::string& path) {
     DWORD error = ERROR_SUCCESS;
     Handle file = OpenUnshared(path, GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING, error);
     BY_HANDLE_FILE_INFORMATION info{};
     if (!file || GetFileType(file.get()) != FILE_TYPE_DISK ||
-        !GetFileInformationByHandle(file.get(), &info) ||
-        (info.dwFileAttributes & kRefusedAttributes))
+        !GetFileInformationByHandle(file.get(), &info) || IsRefused(info, path))
         return nullptr;
     return InPlaceOverExisting(std::move(file));
 }
@@ -415,8 +423,7 @@ std::unique_ptr<SaveTarget> Open(const std::string& path, bool mayCreate) {
     if (GetFileType(target.get()) != FILE_TYPE_DISK)
         return std::make_unique<InPlaceTarget>(std::move(target), InPlaceTarget::Kind::Device);
     BY_HANDLE_FILE_INFORMATION info{};
-    if (!GetFileInformationByHandle(target.get(), &info) ||
-        (info.dwFileAttributes & kRefusedAttributes))
+    if (!GetFileInformationByHandle(target.get(), &info) || IsRefused(info, path))
         return nullptr;
     if (mayReplace && info.nNumberOfLinks == 1) {
         std::string tempPath;

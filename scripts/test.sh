@@ -5,7 +5,7 @@ ROOT=$(cd "$(dirname "$0")/.." && pwd)
 . "$ROOT/scripts/deps.sh"
 
 ensure_packages "${BUILD_PACKAGES[@]}" xvfb xauth xdotool x11-utils imagemagick util-linux openbox desktop-file-utils appstream dpkg-dev file \
-    clang libclang-rt-14-dev
+    clang libclang-rt-14-dev "${WINDOWS_PACKAGES[@]}" wine64
 
 build_tree "$ROOT/build"
 cd "$ROOT/build"
@@ -47,3 +47,10 @@ run_fuzzer() {
 }
 run_fuzzer fuzz_padnumber -dict="$ROOT/tests/fuzz/padnumber.dict"
 run_fuzzer fuzz_append
+
+# The Windows program: cross-compiled with its zip, then under Wine the core's and the save's
+# tests built for Windows, and the real program driven by xdotool. Screenshots join the Linux
+# ones.
+unset LSAN_OPTIONS
+bash "$ROOT/scripts/windows.sh"
+bash "$ROOT/tests/win32/run.sh" "$ROOT/build-windows" "$ROOT/build/artifacts" "$ROOT/build/app/sc-controls"

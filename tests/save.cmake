@@ -22,7 +22,7 @@ if(NOT WIN32)
 endif()
 
 # The real window on an X server of the test's own.
-if(TARGET scenario-composer)
+if(SC_BUILD_QT)
     add_test(NAME e2e_save
              COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e_save.sh $<TARGET_FILE:scenario-composer>
                      $<TARGET_FILE:sc-controls>)

@@ -410,15 +410,16 @@ case_refused_files() {
             name=disk/full
             ;;
         esac
+        local folder listed
+        folder=$(dirname "$dir/$name.scn")
+        listed=$(ls -A "$folder")
         type_into filename "$name" || return 1
         click Button1
         wait_for "the box for $name" box_window scenario-composer || return 1
         xdotool windowactivate --sync "$box" key --clearmodifiers Return
         wait_for "the box to go" no_box || return 1
         file_is "$dir/$name.scn" "$earlier" || fail "$name.scn changed" || return 1
-        [ -z "$(find "$(dirname "$dir/$name.scn")" -newer "$work/controls.tsv" \
-            ! -name "$(basename "$name").scn" ! -name filler ! -name 'scenario-composer.exe' \
-            -type f)" ] || fail "something left beside $name.scn" || return 1
+        [ "$(ls -A "$folder")" = "$listed" ] || fail "something left beside $name.scn" || return 1
         if [ -n "$held_pid" ]; then
             kill "$held_pid" 2>/dev/null || true
             held_pid=

@@ -184,13 +184,15 @@ TEST_F(Win32Save, OverwriteAndEmptyTextLeaveExactlyTheNewText) {
 // Near the ANSI path limit a temporary of the usual name would not fit beside the target; the
 // save still goes through a temporary and leaves none.
 TEST_F(Win32Save, TargetJustWithinThePathLimitIsSavedTheSameWay) {
-    const std::string name = "abc.scn";
+    // A folder may be at most MAX_PATH - 12 characters long; the file's name fills the rest,
+    // wherever the build tree stands.
+    constexpr size_t FolderLimit = MAX_PATH - 13;
     std::string folder = dir_;
-    while (folder.size() + 1 + name.size() < MAX_PATH - 1) {
-        const size_t room = MAX_PATH - 2 - (folder.size() + 1 + name.size());
-        folder += "\\" + std::string(std::min<size_t>(room, 40), 'd');
+    while (folder.size() + 1 + 40 <= FolderLimit) {
+        folder += "\\" + std::string(40, 'd');
         ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr)) << folder;
     }
+    const std::string name = std::string(MAX_PATH - 1 - folder.size() - 1 - 4, 'n') + ".scn";
     const std::string target = folder + "\\" + name;
     ASSERT_EQ(target.size(), static_cast<size_t>(MAX_PATH - 1));
     ASSERT_TRUE(SetCurrentDirectoryA(folder.c_str()));
@@ -296,8 +298,9 @@ TEST_F(Win32Save, NameMadeByAnotherProgramDuringTheSave) {
         std::unique_ptr<SaveTarget> target = PlatformFileSystem().Create("appeared.scn");
         ASSERT_TRUE(target);
         WriteBytes(At("appeared.scn"), "theirs");
-        if (c.attributes)
+        if (c.attributes) {
             ASSERT_TRUE(SetFileAttributesA(At("appeared.scn").c_str(), c.attributes));
+        }
         HANDLE holder = c.heldOpen ? CreateFileA(At("appeared.scn").c_str(), GENERIC_READ, 0,
                                                  nullptr, OPEN_EXISTING, 0, nullptr)
                                    : INVALID_HANDLE_VALUE;
