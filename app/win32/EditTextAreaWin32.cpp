@@ -1,8 +1,30 @@
 #include "EditTextAreaWin32.h"
 
+#include <algorithm>
+#include <cstring>
 #include <new>
 
 std::string EditTextArea::Tail(std::size_t count) const {
+    // Only the last display line is read where that tells, so that an append costs the same on
+    // any length of text. The control's only break is CR LF, and a wrapped line ends in no
+    // character of its own, so an empty last line follows a line break or nothing.
+    const LRESULT lines = SendMessageA(edit_, EM_GETLINECOUNT, 0, 0);
+    const LRESULT start = SendMessageA(edit_, EM_LINEINDEX, static_cast<WPARAM>(lines - 1), 0);
+    const LRESULT length = SendMessageA(edit_, EM_LINELENGTH, static_cast<WPARAM>(start), 0);
+    if (start >= 0 && length == 0 && (start == 0 || count <= 2))
+        return start == 0 ? std::string() : std::string("\r\n").substr(2 - count);
+    if (start >= 0 && static_cast<std::size_t>(length) >= count) {
+        // A character may take two bytes in the code page; the first WORD gives the room.
+        std::string line(static_cast<std::size_t>(length) * 2 + sizeof(WORD), '\0');
+        const WORD room = static_cast<WORD>(std::min<std::size_t>(line.size(), 0xFFFF));
+        std::memcpy(line.data(), &room, sizeof room);
+        const LRESULT copied = SendMessageA(edit_, EM_GETLINE, static_cast<WPARAM>(lines - 1),
+                                            reinterpret_cast<LPARAM>(line.data()));
+        if (copied >= static_cast<LRESULT>(count) && copied < room) {
+            line.resize(static_cast<std::size_t>(copied));
+            return line.substr(line.size() - count);
+        }
+    }
     std::string text = Text();
     if (text.size() > count)
         text.erase(0, text.size() - count);

@@ -11,3 +11,8 @@ if(WIN32)
     target_compile_options(sc-probe PRIVATE ${SC_WARNINGS})
     set_target_properties(sc-probe PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 endif()
+
+# The scenario text's rules on a real EDIT control.
+if(WIN32)
+    sc_add_gtest(tst_edittextarea SOURCES win32/tst_edittextarea.cpp LIBS win32textarea)
+endif()
