@@ -6,7 +6,7 @@ set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 . "$ROOT/scripts/deps.sh"
 
-ensure_packages "${BUILD_PACKAGES[@]}" libx11-dev xvfb xauth
+ensure_packages "${BUILD_PACKAGES[@]}" libx11-dev xvfb xauth wine64 "${WINDOWS_PACKAGES[@]}"
 
 BUILD="$ROOT/build-bench"
 cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
@@ -61,6 +61,15 @@ if [ "$program_built" = 1 ]; then
     fi
 else
     echo "Start-up: the program did not build (see $BUILD/program-build.log)" >&2
+    failed=1
+fi
+
+# The Windows program under Wine, against a bare Win32 window, and its size.
+if SC_JOBS=2 bash "$ROOT/scripts/windows.sh" >"$work/windows-build.log" 2>&1; then
+    measure "Windows program" bash "$ROOT/bench/win32/bench.sh" "$ROOT/build-windows"
+else
+    echo "Windows program: the build failed:" >&2
+    sed 's/^/  /' "$work/windows-build.log" >&2
     failed=1
 fi
 
