@@ -57,6 +57,15 @@ wait_for() {
     done
     fail "gave up waiting for $what"
 }
+# The same for three seconds, quietly, for a step that may be tried again.
+wait_for_briefly() {
+    local _
+    for _ in $(seq 30); do
+        "$@" && return 0
+        sleep 0.1
+    done
+    return 1
+}
 
 # --- The table ------------------------------------------------------------------------------
 if [ -z "$controls_program" ]; then
@@ -431,7 +440,15 @@ case_refused_files() {
 case_accent() {
     start_app accent || return 1
     click Edit1
-    key Home shift+End eacute
+    # xdotool types a letter that the keyboard lacks by mapping it to a spare key for the
+    # moment; Wine may read the key before it learns that mapping. The keystroke is tried again
+    # then; what is checked is the byte that arrives.
+    local attempt
+    for attempt in 1 2 3; do
+        key Home shift+End
+        key eacute
+        wait_for_briefly text_is Edit1 $'\xe9' && break
+    done
     wait_for "the letter" text_is Edit1 $'\xe9' || return 1
     click Button2
     type_into filename accent || return 1
