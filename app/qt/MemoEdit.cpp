@@ -4,8 +4,10 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QTextDocument>
 #include <QTextDocumentFragment>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <new>
@@ -23,15 +25,17 @@ QString withParagraphBreaks(QString text) {
     return text;
 }
 
-// Throws std::bad_alloc unless about the memory that inserting `text` takes is there now. The
-// toolkit's document is not safe against a failure half-way through an insertion, so it must
-// fail here, before anything changed. The text is held twice (a fragment, then the document)
-// and each line costs some bookkeeping.
-void ensureRoomFor(const QString& text) {
+// Throws std::bad_alloc unless about the memory that inserting `text` into a document of
+// `documentChars` characters takes is there now. The toolkit's document is not safe against a
+// failure half-way through an insertion, so it must fail here, before anything changed. The
+// text is held twice (a fragment, then the document), the document's buffer may move to a
+// larger one while the old one is still held, and each line costs some bookkeeping.
+void ensureRoomFor(const QString& text, qsizetype documentChars) {
     const auto lines = static_cast<std::size_t>(text.count(u'\n') + text.count(u'\r') +
                                                 text.count(QChar::ParagraphSeparator));
-    const std::size_t bytes =
-        static_cast<std::size_t>(text.size()) * sizeof(QChar) * 2 + lines * 256;
+    const std::size_t chars = static_cast<std::size_t>(text.size()) * 2 +
+                              static_cast<std::size_t>(std::max<qsizetype>(documentChars, 0));
+    const std::size_t bytes = chars * sizeof(QChar) + lines * 256;
     // Stored through a volatile pointer so that the compiler keeps the allocation.
     void* volatile probe = std::malloc(bytes);
     if (!probe)
@@ -40,9 +44,9 @@ void ensureRoomFor(const QString& text) {
 }
 
 // The text that pasting or dropping `source` inserts, ready to go in.
-QString insertableText(const QMimeData& source) {
+QString insertableText(const QMimeData& source, const QTextDocument& into) {
     QString text = withParagraphBreaks(source.text());
-    ensureRoomFor(text);
+    ensureRoomFor(text, into.characterCount());
     return text;
 }
 
@@ -100,7 +104,7 @@ void MemoEdit::dropEvent(QDropEvent* event) {
     } forget{*this};
     const QMimeData* source = event->mimeData();
     if (hasAnyFormat(source) && canInsertFromMimeData(source)) {
-        dropped_ = insertableText(*source);
+        dropped_ = insertableText(*source, *document());
         hasDropped_ = true;
     }
     QPlainTextEdit::dropEvent(event);
@@ -123,6 +127,6 @@ void MemoEdit::insertFromMimeData(const QMimeData* source) {
     if (!hasAnyFormat(source))
         return;
     QMimeData ready;
-    ready.setText(hasDropped_ ? dropped_ : insertableText(*source));
+    ready.setText(hasDropped_ ? dropped_ : insertableText(*source, *document()));
     QPlainTextEdit::insertFromMimeData(&ready);
 }
