@@ -53,4 +53,5 @@ run_fuzzer fuzz_append
 # ones.
 unset LSAN_OPTIONS
 bash "$ROOT/scripts/windows.sh"
-bash "$ROOT/tests/win32/run.sh" "$ROOT/build-windows" "$ROOT/build/artifacts" "$ROOT/build/app/sc-controls"
+timeout --kill-after=30 1800 \
+    bash "$ROOT/tests/win32/run.sh" "$ROOT/build-windows" "$ROOT/build/artifacts" "$ROOT/build/app/sc-controls"

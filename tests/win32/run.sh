@@ -38,6 +38,8 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
+# A run stopped from outside still ends its servers.
+trap 'exit 143' TERM INT
 
 failures=0
 current=
@@ -119,11 +121,36 @@ find_window() {
 
 # Ends the program by Alt+F4 and checks its exit code.
 close_app() {
-    xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
-    local status=0
-    wait "$app_pid" || status=$?
+    # Under load the window manager may still be moving the focus when the first Alt+F4
+    # comes; the close request is made again then. What is checked is the exit code.
+    local attempt _
+    for attempt in 1 2 3; do
+        wid=$(xdotool search --onlyvisible --name '^scenario-composer ' | head -1)
+        [ -n "$wid" ] && xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4 || true
+        for _ in $(seq 50); do
+            kill -0 "$app_pid" 2>/dev/null || break 2
+            sleep 0.1
+        done
+    done
+    wait_exit || return 1
+    [ "$exit_status" -eq 0 ] || fail "exit code $exit_status after closing"
+}
+
+# Waits at most thirty seconds for the program to end and sets exit_status; a program that
+# does not end fails the case instead of holding the run.
+wait_exit() {
+    local _
+    for _ in $(seq 300); do
+        kill -0 "$app_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    if kill -0 "$app_pid" 2>/dev/null; then
+        fail "the program did not end"
+        return 1
+    fi
+    exit_status=0
+    wait "$app_pid" || exit_status=$?
     app_pid=
-    [ "$status" -eq 0 ] || fail "exit code $status after closing"
 }
 
 # Ends whatever the previous case left running.
@@ -522,10 +549,8 @@ case_startup_failure() {
         fail "box text: $text" || return 1
     [[ "$text" != *" at 00000000."* ]] || fail "no code address" || return 1
     xdotool windowactivate --sync "$box" key --clearmodifiers Return
-    local status=0
-    wait "$app_pid" || status=$?
-    app_pid=
-    [ "$status" -eq 1 ] || fail "exit code $status"
+    wait_exit || return 1
+    [ "$exit_status" -eq 1 ] || fail "exit code $exit_status"
 }
 
 cases=(case_start case_worked_example case_keyboard case_paste case_failed_save case_accent case_scrolling
