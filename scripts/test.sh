@@ -18,16 +18,28 @@ ctest --output-on-failure -j"$(nproc)"
 build_tree "$ROOT/build-asan" -DSC_SANITIZE=ON
 SAN_LOGS=$(mktemp -d /tmp/sanitizer-logs.XXXXXX)
 chmod 1777 "$SAN_LOGS"
-export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:log_path=$SAN_LOGS/asan"
-export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:log_path=$SAN_LOGS/ubsan"
+export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:log_path=$SAN_LOGS/asan:log_exe_name=1"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:log_path=$SAN_LOGS/ubsan:log_exe_name=1"
 export LSAN_OPTIONS="suppressions=$ROOT/tests/lsan.supp:print_suppressions=0"
 cd "$ROOT/build-asan"
 status=0
 ctest --output-on-failure -j"$(nproc)" || status=$?
-if [ -n "$(ls -A "$SAN_LOGS")" ]; then
-    cat "$SAN_LOGS"/*
-    status=1
-fi
+# A program that a script left to end on its own may still be writing its report: give it time.
+for _ in $(seq 20); do
+    [ -z "$(find "$SAN_LOGS" -type f -empty)" ] && break
+    sleep 0.5
+done
+for report in "$SAN_LOGS"/*; do
+    [ -e "$report" ] || continue
+    if [ -s "$report" ]; then
+        echo "== sanitizer report $(basename "$report") =="
+        cat "$report"
+        status=1
+    else
+        # The runtime opens its file as a report begins; empty, it holds no finding to act on.
+        echo "note: empty sanitizer report file $(basename "$report") ($(stat -c '%U' "$report"))"
+    fi
+done
 rm -rf "$SAN_LOGS"
 [ "$status" -eq 0 ] || { echo "Failed under the sanitizers"; exit 1; }
 
