@@ -5,6 +5,7 @@
 #include "FailureText.h"
 #include "FormRules.h"
 #include "LineBreaks.h"
+#include "NativeClass.h"
 #include "PadRules.h"
 #include "SaveScenario.h"
 #include "ScenarioBlocks.h"
@@ -131,11 +132,14 @@ void TForm1::build() {
                   "the window");
 
     makeFont();
-    for (const ControlSpec* spec : TabOrder())
-        create(*spec, FirstControlId + static_cast<int>(spec - Controls().data()));
-    for (const ControlSpec& spec : Controls())
-        if (spec.tabOrder < 0)
-            create(spec, FirstControlId + static_cast<int>(&spec - Controls().data()));
+    {
+        const FontDC dc(hwnd_, font_.get());
+        for (const ControlSpec* spec : TabOrder())
+            create(*spec, FirstControlId + static_cast<int>(spec - Controls().data()), dc);
+        for (const ControlSpec& spec : Controls())
+            if (spec.tabOrder < 0)
+                create(spec, FirstControlId + static_cast<int>(&spec - Controls().data()), dc);
+    }
     SpinEdit1Arrows =
         Check(CreateWindowExA(0, UPDOWN_CLASSA, "",
                               WS_CHILD | WS_VISIBLE | UDS_ALIGNRIGHT | UDS_NOTHOUSANDS, 0, 0, 0, 0,
@@ -158,44 +162,21 @@ void TForm1::build() {
     if (windowDpi != dpi_)
         setDpi(windowDpi);
     else
-        layout();
+        finishLayout();
     lastFocus_ = Memo1;
 }
 
-HWND TForm1::create(const ControlSpec& spec, int id) {
-    const char* windowClass = "STATIC";
-    DWORD style = WS_CHILD | WS_VISIBLE;
-    DWORD exStyle = 0;
-    switch (spec.kind) {
-    case ControlKind::Memo:
-        // Wraps at its width, no scroll bars; the view follows the caret.
-        windowClass = "EDIT";
-        style |= WS_TABSTOP | ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL;
-        exStyle = WS_EX_CLIENTEDGE;
-        break;
-    case ControlKind::Edit:
-    case ControlKind::SpinEdit:
-        windowClass = "EDIT";
-        style |= WS_TABSTOP | ES_AUTOHSCROLL;
-        exStyle = WS_EX_CLIENTEDGE;
-        break;
-    case ControlKind::ComboBox:
-        windowClass = "COMBOBOX";
-        style |= WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL;
-        break;
-    case ControlKind::Button:
-        windowClass = "BUTTON";
-        style |= WS_TABSTOP | BS_PUSHBUTTON;
-        break;
-    case ControlKind::Label:
-        style |= SS_LEFT | SS_NOPREFIX;
-        break;
-    }
-    HWND hwnd = Check(CreateWindowExA(exStyle, windowClass, spec.text, style, 0, 0, 0, 0, hwnd_,
-                                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance_,
-                                      nullptr),
-                      spec.name);
-    controls_.push_back({&spec, hwnd});
+HWND TForm1::create(const ControlSpec& spec, int id, const FontDC& dc) {
+    const NativeClass native = NativeClassOf(spec.kind);
+    // Made at its place and in its font at once: moving it afterwards costs as much again.
+    const Rect r = placeOf(spec, dc);
+    HWND hwnd = Check(
+        CreateWindowExA(native.exStyle, native.name, spec.text, native.style, r.left - scrollX_,
+                        r.top - scrollY_, r.width, windowHeightOf(spec, r), hwnd_,
+                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance_, nullptr),
+        spec.name);
+    controls_.push_back({&spec, hwnd, r});
+    SendMessageA(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
 
     switch (spec.kind) {
     case ControlKind::Memo:
@@ -214,6 +195,7 @@ HWND TForm1::create(const ControlSpec& spec, int id) {
                 SendMessageA(hwnd, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
         SendMessageA(hwnd, CB_LIMITTEXT, 0, 0);
         SetWindowTextA(hwnd, spec.text);
+        fitSelector(hwnd, r.height);
         break;
     default:
         break;
@@ -249,31 +231,49 @@ void TForm1::makeFont() {
     font_.reset(font);
 }
 
+TForm1::FontDC::FontDC(HWND hwnd, HFONT font)
+    : hwnd_(hwnd), dc_(GetDC(hwnd)), previous_(SelectObject(dc_, font)) {}
+
+TForm1::FontDC::~FontDC() {
+    SelectObject(dc_, previous_);
+    ReleaseDC(hwnd_, dc_);
+}
+
+Rect TForm1::placeOf(const ControlSpec& spec, const FontDC& dc) const {
+    const Rect r = Scaled(spec.rect, dpi_);
+    if (spec.kind != ControlKind::Label)
+        return r;
+    // A label's size follows its text in the font at hand.
+    SIZE size{};
+    const std::string_view caption = spec.text;
+    GetTextExtentPoint32A(dc.get(), caption.data(), static_cast<int>(caption.size()), &size);
+    return GrownLabel(r, size.cx, size.cy, Scaled(MainWindow.clientWidth, dpi_));
+}
+
+int TForm1::windowHeightOf(const ControlSpec& spec, const Rect& r) const {
+    // A selector's window includes the list that drops down from it.
+    if (spec.kind == ControlKind::ComboBox)
+        return r.height + Scaled(13, dpi_) * DroppedListRows + 2;
+    return r.height;
+}
+
 void TForm1::layout() {
-    HDC dc = GetDC(hwnd_);
-    HGDIOBJ previous = SelectObject(dc, font_.get());
-    std::vector<Rect> placed;
-    for (const Control& c : controls_) {
-        SendMessageA(c.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
-        Rect r = Scaled(c.spec->rect, dpi_);
-        if (c.spec->kind == ControlKind::Label) {
-            // A label's size follows its text in the font at hand.
-            SIZE size{};
-            const std::string_view caption = c.spec->text;
-            GetTextExtentPoint32A(dc, caption.data(), static_cast<int>(caption.size()), &size);
-            r = GrownLabel(r, size.cx, size.cy, Scaled(MainWindow.clientWidth, dpi_));
+    {
+        const FontDC dc(hwnd_, font_.get());
+        for (Control& c : controls_) {
+            SendMessageA(c.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
+            c.placed = placeOf(*c.spec, dc);
+            const Rect& r = c.placed;
+            SetWindowPos(c.hwnd, nullptr, r.left - scrollX_, r.top - scrollY_, r.width,
+                         windowHeightOf(*c.spec, r), SWP_NOZORDER | SWP_NOACTIVATE);
+            if (c.spec->kind == ControlKind::ComboBox)
+                fitSelector(c.hwnd, r.height);
         }
-        placed.push_back(r);
-        // A selector's window includes the list that drops down from it.
-        const bool selector = c.spec->kind == ControlKind::ComboBox;
-        const int height = selector ? r.height + Scaled(13, dpi_) * DroppedListRows + 2 : r.height;
-        SetWindowPos(c.hwnd, nullptr, r.left - scrollX_, r.top - scrollY_, r.width, height,
-                     SWP_NOZORDER | SWP_NOACTIVATE);
-        if (selector)
-            fitSelector(c.hwnd, r.height);
     }
-    SelectObject(dc, previous);
-    ReleaseDC(hwnd_, dc);
+    finishLayout();
+}
+
+void TForm1::finishLayout() {
     if (SpinEdit1Arrows) {
         SendMessageA(SpinEdit1Arrows, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
         // The arrows take their place at the right end of the box, inside its width, as wide
@@ -286,6 +286,9 @@ void TForm1::layout() {
         SetWindowPos(SpinEdit1Arrows, nullptr, pad.left + pad.width - arrows - scrollX_,
                      pad.top - scrollY_, arrows, pad.height, SWP_NOZORDER | SWP_NOACTIVATE);
     }
+    std::vector<Rect> placed;
+    for (const Control& c : controls_)
+        placed.push_back(c.placed);
     const Extent extent = ControlsExtent(placed);
     extentWidth_ = extent.width;
     extentHeight_ = extent.height;

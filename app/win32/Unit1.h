@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ControlTable.h"
 #include "Vessels.h"
 
 #include <windows.h>
@@ -11,7 +12,6 @@
 
 class EditTextArea;
 class ScenarioText;
-struct ControlSpec;
 enum class FocusKind;
 
 // The program's one window, straight on the Windows API. Its controls come from the control
@@ -72,6 +72,21 @@ private:
     struct Control {
         const ControlSpec* spec;
         HWND hwnd;
+        Rect placed; // in the window's content, before scrolling
+    };
+    // The window's device context with the window's font chosen, for measuring labels.
+    class FontDC {
+    public:
+        FontDC(HWND hwnd, HFONT font);
+        ~FontDC();
+        FontDC(const FontDC&) = delete;
+        FontDC& operator=(const FontDC&) = delete;
+        HDC get() const { return dc_; }
+
+    private:
+        HWND hwnd_;
+        HDC dc_;
+        HGDIOBJ previous_;
     };
     struct Subclass;
     struct FontDeleter {
@@ -84,10 +99,13 @@ private:
     LRESULT handleControl(Subclass& sub, UINT message, WPARAM wParam, LPARAM lParam);
 
     void build();
-    HWND create(const ControlSpec& spec, int id);
+    HWND create(const ControlSpec& spec, int id, const FontDC& dc);
     void subclass(HWND hwnd, FocusKind kind);
     void makeFont();
-    void layout();
+    Rect placeOf(const ControlSpec& spec, const FontDC& dc) const;
+    int windowHeightOf(const ControlSpec& spec, const Rect& r) const;
+    void layout();       // places every control anew, after a change of density
+    void finishLayout(); // the pad's arrows, the scroll range and a repaint
     void fitSelector(HWND combo, int closedHeight);
     void updateScrollBars();
     void scrollTo(int x, int y);

@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # The Windows program's benchmark rows, under Wine: start-up to its shown window and its peak
-# memory against a bare Win32 window of the same size, both under one running Wine server, and
-# the size of the program. Prints ROW lines as scripts/bench.sh collects them:
+# memory against its floors, all under one running Wine server, and the size of the program.
+# The floor with the budget is a window with the same manifest, common controls and native
+# controls, made plainly: what the system itself costs. A bare window, with and without common
+# controls, is shown beside it for comparison. Prints ROW lines as scripts/bench.sh collects them:
 #   ROW|figure|value|floor name|floor value|unit|budget
 # Usage: bash bench/win32/bench.sh [BUILD_WINDOWS_DIR] [RUNS]  (after bash scripts/windows.sh)
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(realpath "${1:-$ROOT/build-windows}")
-runs=${2:-9}
+runs=${2:-15}
 exe="$build/scenario-composer.exe"
 [ -f "$exe" ] || { echo "no $exe: run bash scripts/windows.sh first" >&2; exit 1; }
 
@@ -23,16 +25,20 @@ cleanup() {
 }
 trap cleanup EXIT
 
-cxx=x86_64-w64-mingw32-g++-posix
-flags=(-std=c++17 -O2 -Wall -Wextra -static -s)
-"$cxx" "${flags[@]}" -mwindows -o "$work/bare.exe" "$ROOT/bench/win32/bare_window.cpp"
-"$cxx" "${flags[@]}" -mwindows -o "$work/startup.exe" "$ROOT/bench/win32/startup.cpp" -lpsapi
+for program in sc-bench-startup sc-bench-bare-window sc-bench-common-controls \
+    sc-bench-native-controls; do
+    [ -f "$build/bench/$program.exe" ] || { echo "no $build/bench/$program.exe" >&2; exit 1; }
+    cp "$build/bench/$program.exe" "$work/"
+done
 
 start_xvfb "$work" 1280x1024x24 >&2
 xvfb_pid=$XVFB_PID
 wine_start "$work/wine" >&2
 cp "$exe" "$work/scenario-composer.exe"
-(cd "$work" && wine "$work/startup.exe" "$runs" 'scenario-composer.exe' 'bare.exe') |
+(cd "$work" && wine sc-bench-startup.exe "$runs" scenario-composer.exe \
+    'bare Win32 window, same size' sc-bench-bare-window.exe 0 \
+    'bare window, common controls v6' sc-bench-common-controls.exe 0 \
+    'same native controls, made plainly' sc-bench-native-controls.exe 1.25) |
     tr -d '\r' | grep '^ROW|'
 
 size=$(stat -c %s "$exe")

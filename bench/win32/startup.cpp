@@ -1,9 +1,10 @@
-// Starts a Windows program and its floor in turns, each until its window shows, and prints the
-// medians as benchmark rows:
+// Starts a Windows program and its floors in turns, each until its window shows, and prints
+// the medians as benchmark rows, a time row and a memory row per floor:
 //   ROW|figure|value|floor name|floor value|unit|budget
-// Usage: startup RUNS PROGRAM.exe BARE.exe
-// The time runs from the process's creation to its first visible top-level window; the
-// memory is the process's peak working set at that moment. Each run is then closed.
+// Usage: startup RUNS PROGRAM.exe [FLOOR_NAME FLOOR.exe BUDGET]...
+// A budget of 0 shows the floor for comparison only. The time runs from the process's
+// creation to its first visible top-level window; the memory is the process's peak working
+// set at that moment. Each run is then closed.
 #include <windows.h>
 
 #include <psapi.h>
@@ -78,16 +79,29 @@ double Median(std::vector<double> values) {
 
 } // namespace
 
+struct Floor {
+    const char* name;
+    const char* program;
+    const char* budget;
+    std::vector<double> ms, mb;
+};
+
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: startup RUNS PROGRAM BARE\n");
+    if (argc < 3 || (argc - 3) % 3 != 0) {
+        std::fprintf(stderr, "usage: startup RUNS PROGRAM [FLOOR_NAME FLOOR BUDGET]...\n");
         return 2;
     }
     const int runs = std::max(1, std::atoi(argv[1]));
-    std::vector<double> programMs, programMb, bareMs, bareMb;
-    // One warm-up of each, then in turns, so that both see the same state of the system.
+    std::vector<Floor> floors;
+    for (int i = 3; i + 2 < argc; i += 3)
+        floors.push_back({argv[i], argv[i + 1], argv[i + 2], {}, {}});
+    std::vector<double> programMs, programMb;
+    // One warm-up of each, then in turns, so that all see the same state of the system.
     Run run{};
-    if (!RunOnce(argv[2], run) || !RunOnce(argv[3], run)) {
+    bool warm = RunOnce(argv[2], run);
+    for (const Floor& floor : floors)
+        warm = warm && RunOnce(floor.program, run);
+    if (!warm) {
         std::fprintf(stderr, "a program did not show its window\n");
         return 1;
     }
@@ -96,15 +110,18 @@ int main(int argc, char** argv) {
             return 1;
         programMs.push_back(run.ms);
         programMb.push_back(run.mb);
-        if (!RunOnce(argv[3], run))
-            return 1;
-        bareMs.push_back(run.ms);
-        bareMb.push_back(run.mb);
+        for (Floor& floor : floors) {
+            if (!RunOnce(floor.program, run))
+                return 1;
+            floor.ms.push_back(run.ms);
+            floor.mb.push_back(run.mb);
+        }
     }
-    std::printf("ROW|Windows start-up to shown window, then closed|%.6g|bare Win32 window, same "
-                "size|%.6g|ms|1.25\n",
-                Median(programMs), Median(bareMs));
-    std::printf("ROW|Windows start-up peak memory|%.6g|bare Win32 window, same size|%.6g|MB|1.25\n",
-                Median(programMb), Median(bareMb));
+    for (const Floor& floor : floors)
+        std::printf("ROW|Windows start-up to shown window, then closed|%.6g|%s|%.6g|ms|%s\n",
+                    Median(programMs), floor.name, Median(floor.ms), floor.budget);
+    for (const Floor& floor : floors)
+        std::printf("ROW|Windows start-up peak memory|%.6g|%s|%.6g|MB|%s\n", Median(programMb),
+                    floor.name, Median(floor.mb), floor.budget);
     return 0;
 }
