@@ -14,17 +14,6 @@ if [ -n "${ASAN_OPTIONS:-}" ] || ldd "$APP" | grep -q libasan; then
     exit 77
 fi
 
-WORK=$(mktemp -d /tmp/e2e_memory-XXXXXX)
-XVFB_PID=
-APP_PID=
-cleanup() {
-    if [ -n "$APP_PID" ]; then kill "$APP_PID" 2>/dev/null || true; fi
-    if [ -n "$XVFB_PID" ]; then kill "$XVFB_PID" 2>/dev/null || true; fi
-    wait 2>/dev/null || true
-    rm -rf "$WORK"
-}
-trap cleanup EXIT
-
 fail() {
     echo "FAIL: $*"
     if [ -n "$APP_PID" ]; then
@@ -34,28 +23,10 @@ fail() {
     exit 1
 }
 
-wait_until() {
-    local i
-    for i in $(seq "${2:-600}"); do
-        eval "$1" && return 0
-        sleep 0.1
-    done
-    return 1
-}
+. "$(dirname "$0")/e2e_app.sh"
+e2e_begin e2e_memory 1024x768x24 "$CONTROLS"
+e2e_start_app "$APP"
 
-. "$(dirname "$0")/controls.sh"
-load_controls "$CONTROLS" || fail "no control table from $CONTROLS"
-. "$(dirname "$0")/xserver.sh"
-start_xvfb "$WORK" 1024x768x24 || fail "no X server"
-unset QT_QPA_PLATFORM WAYLAND_DISPLAY
-
-mkdir "$WORK/run"
-cd "$WORK/run"
-"$APP" </dev/null >"$WORK/app.log" 2>&1 &
-APP_PID=$!
-
-windows() { xdotool search --onlyvisible --pid "$APP_PID" --name . 2>/dev/null || true; }
-count() { windows | grep -c . || true; }
 alive() { kill -0 "$APP_PID" 2>/dev/null || fail "the program ended"; }
 vm_kb() { awk '/^VmSize:/ { print $2 }' "/proc/$APP_PID/status"; }
 # Waits until the program has used no processor time for half a second: it has handled all

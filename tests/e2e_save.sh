@@ -10,17 +10,6 @@ for tool in Xvfb xdotool; do
     command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed"; exit 1; }
 done
 
-WORK=$(mktemp -d /tmp/e2e_save-XXXXXX)
-XVFB_PID=
-APP_PID=
-cleanup() {
-    if [ -n "$APP_PID" ]; then kill "$APP_PID" 2>/dev/null || true; fi
-    if [ -n "$XVFB_PID" ]; then kill "$XVFB_PID" 2>/dev/null || true; fi
-    wait 2>/dev/null || true
-    rm -rf "$WORK"
-}
-trap cleanup EXIT
-
 fail() {
     echo "FAIL: $*"
     echo "folder: $(ls -A "$WORK/run" 2>/dev/null)"
@@ -32,30 +21,10 @@ fail() {
     exit 1
 }
 
-# Polls until the condition holds; events reach the program asynchronously, and a busy
-# machine may hold them up for a while.
-wait_until() {
-    local i
-    for i in $(seq 600); do
-        eval "$1" && return 0
-        sleep 0.1
-    done
-    return 1
-}
+. "$(dirname "$0")/e2e_app.sh"
+e2e_begin e2e_save 1280x1024x24 "$CONTROLS"
+e2e_start_app "$APP"
 
-. "$(dirname "$0")/controls.sh"
-load_controls "$CONTROLS" || fail "no control table from $CONTROLS"
-. "$(dirname "$0")/xserver.sh"
-start_xvfb "$WORK" 1280x1024x24 || fail "no X server"
-unset QT_QPA_PLATFORM
-
-mkdir "$WORK/run"
-cd "$WORK/run"
-"$APP" </dev/null >"$WORK/app.log" 2>&1 &
-APP_PID=$!
-
-windows() { xdotool search --onlyvisible --pid "$APP_PID" --name . 2>/dev/null || true; }
-count() { windows | grep -c . || true; }
 alive() { kill -0 "$APP_PID" 2>/dev/null || fail "the program ended: $(cat "$WORK/app.log")"; }
 
 wait_until '[ "$(count)" = 1 ]' || fail "the window did not show"

@@ -90,50 +90,43 @@ std::string Describe(int folder, const char* name, const struct stat& st) {
     return "other";
 }
 
-void ListInto(int folder, const std::string& prefix, Listing& entries) {
+// The names in a folder reached by its descriptor, "." and ".." left out.
+std::vector<std::string> EntryNames(int folder) {
+    std::vector<std::string> names;
     const int listFd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (listFd < 0)
-        return;
+        return names;
     DIR* dir = ::fdopendir(listFd);
     if (!dir) {
         ::close(listFd);
-        return;
+        return names;
     }
-    while (const dirent* entry = ::readdir(dir)) {
-        const char* name = entry->d_name;
-        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
-            continue;
+    while (const dirent* entry = ::readdir(dir))
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+            names.emplace_back(entry->d_name);
+    ::closedir(dir);
+    return names;
+}
+
+void ListInto(int folder, const std::string& prefix, Listing& entries) {
+    for (const std::string& name : EntryNames(folder)) {
         struct stat st {};
-        if (::fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+        if (::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
             continue;
         const std::string path = prefix + name;
-        entries[path] = Describe(folder, name, st);
+        entries[path] = Describe(folder, name.c_str(), st);
         if (S_ISDIR(st.st_mode)) {
-            const int sub = ::openat(folder, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            const int sub = ::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
             if (sub >= 0) {
                 ListInto(sub, path + "/", entries);
                 ::close(sub);
             }
         }
     }
-    ::closedir(dir);
 }
 
 void RemoveInside(int folder) {
-    const int listFd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (listFd < 0)
-        return;
-    DIR* dir = ::fdopendir(listFd);
-    if (!dir) {
-        ::close(listFd);
-        return;
-    }
-    std::vector<std::string> names;
-    while (const dirent* entry = ::readdir(dir))
-        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
-            names.emplace_back(entry->d_name);
-    ::closedir(dir);
-    for (const std::string& name : names) {
+    for (const std::string& name : EntryNames(folder)) {
         struct stat st {};
         if (::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode)) {
             ::fchmodat(folder, name.c_str(), 0700, 0);
