@@ -32,8 +32,8 @@ done
 for report in "$SAN_LOGS"/*; do
     [ -e "$report" ] || continue
     if [ -s "$report" ]; then
-        echo "== sanitizer report $(basename "$report") =="
-        cat "$report"
+        echo "sanitizer report $(basename "$report"):"
+        sed 's/^/    /' "$report"
         status=1
     else
         # The runtime opens its file as a report begins; empty, it holds no finding to act on.
