@@ -10,6 +10,11 @@
 //   sc-probe send ID MESSAGE WPARAM LPARAM   a message without pointers; prints the result
 //   sc-probe clip TEXT     puts TEXT on the clipboard as 8-bit text and stays until ended
 //   sc-probe hold PATH     holds the file open without sharing until the probe is ended
+//   sc-probe start SHOW PROGRAM   starts the program with that show request, as a shortcut
+//                                 set to it would (7: minimised and inactive), and waits for it;
+//                                 exits with its exit code
+//   sc-probe active        1 when the window is the foreground window, else 0
+//   sc-probe send form ... the same, to the window itself
 // The window is found by its class. Exit code 1 when there is none.
 #include <windows.h>
 
@@ -74,6 +79,23 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
         Sleep(INFINITE);
     }
+    if (argc > 3 && std::strcmp(argv[1], "start") == 0) {
+        STARTUPINFOA si{};
+        si.cb = sizeof si;
+        si.dwFlags = STARTF_USESHOWWINDOW;
+        si.wShowWindow = static_cast<WORD>(std::atoi(argv[2]));
+        PROCESS_INFORMATION pi{};
+        std::string command = std::string("\"") + argv[3] + "\"";
+        if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                            &si, &pi))
+            return 125;
+        WaitForSingleObject(pi.hProcess, INFINITE);
+        DWORD code = 125;
+        GetExitCodeProcess(pi.hProcess, &code);
+        CloseHandle(pi.hThread);
+        CloseHandle(pi.hProcess);
+        return static_cast<int>(code);
+    }
     HWND form = FindWindowA("TForm1", nullptr);
     if (!form || argc < 2)
         return 1;
@@ -119,12 +141,15 @@ int main(int argc, char** argv) {
         GetWindowRect(control, &r);
         MapWindowPoints(nullptr, form, reinterpret_cast<POINT*>(&r), 2);
         std::printf("%ld %ld %ld %ld\n", r.left, r.top, r.right - r.left, r.bottom - r.top);
+    } else if (what == "active") {
+        std::printf("%d\n", GetForegroundWindow() == form ? 1 : 0);
     } else if (what == "send" && argc > 5) {
         // A message without pointers, for looking at a control by hand.
-        const LRESULT result = SendMessageA(ControlOf(form, argv[2]),
-                                            static_cast<UINT>(std::strtoul(argv[3], nullptr, 0)),
-                                            static_cast<WPARAM>(std::strtoll(argv[4], nullptr, 0)),
-                                            static_cast<LPARAM>(std::strtoll(argv[5], nullptr, 0)));
+        HWND to = std::strcmp(argv[2], "form") == 0 ? form : ControlOf(form, argv[2]);
+        const LRESULT result =
+            SendMessageA(to, static_cast<UINT>(std::strtoul(argv[3], nullptr, 0)),
+                         static_cast<WPARAM>(std::strtoll(argv[4], nullptr, 0)),
+                         static_cast<LPARAM>(std::strtoll(argv[5], nullptr, 0)));
         std::printf("%lld\n", static_cast<long long>(result));
     } else {
         return 1;

@@ -518,7 +518,8 @@ case_double_density() {
     return $status
 }
 
-# Started maximised it opens maximised; started minimised it shows no window; exit code 0.
+# Started maximised it opens maximised; started minimised, or minimised and inactive, it shows in
+# the task bar only; a shut-down request is agreed to; exit code 0 on closing.
 case_start_request() {
     mkdir -p "$work/run-max"
     cp "$exe" "$work/run-max/scenario-composer.exe"
@@ -533,6 +534,21 @@ case_start_request() {
     app_pid=$!
     wait_for "the minimised window" sh -c "wine '$probe_exe' state | grep -q '^minimized'" ||
         return 1
+    probe send form 0x0010 0 0 >/dev/null # WM_CLOSE
+    wait_exit || return 1
+
+    # A shortcut set to start minimised asks for 7, minimised and inactive: the window shows in
+    # the task bar only and leaves the focus where it was.
+    (cd "$work/run-max" && exec wine "$probe_exe" start 7 scenario-composer.exe >"$work/app.log" 2>&1) &
+    app_pid=$!
+    wait_for "the minimised, inactive window" sh -c "wine '$probe_exe' state | grep -q '^minimized visible'" ||
+        return 1
+    [ "$(probe active | tr -d '\r')" = 0 ] || fail "the minimised window took the focus" || return 1
+    # A log-off or shut-down request is agreed to at once, and the program still runs.
+    [ "$(probe send form 0x0011 0 0 | tr -d '\r')" = 1 ] || fail "WM_QUERYENDSESSION refused" || return 1
+    probe send form 0x0010 0 0 >/dev/null
+    wait_exit || return 1
+    [ "$exit_status" -eq 0 ] || fail "exit code $exit_status after closing"
 }
 
 # A failure while the window is built: the "Application Error" box with the failure, the
