@@ -14,6 +14,8 @@
 
 #include <commctrl.h>
 
+#include <new>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 
@@ -67,6 +69,38 @@ RECT FrameForClient(int width, int height, DWORD style, int dpi) {
     if (!(adjustForDpi && adjustForDpi(&rect, style, FALSE, 0, static_cast<UINT>(dpi))))
         AdjustWindowRectEx(&rect, style, FALSE, 0);
     return rect;
+}
+
+// Counts a span during which the program itself edits a text control and checks the result.
+class Counted {
+public:
+    explicit Counted(int& count) : count_(count) { ++count_; }
+    ~Counted() { --count_; }
+    Counted(const Counted&) = delete;
+    Counted& operator=(const Counted&) = delete;
+
+private:
+    int& count_;
+};
+
+// The clipboard's 8-bit text with every line break as CR LF; nothing when it holds no text.
+std::optional<std::string> ClipboardText(HWND owner) {
+    if (!IsClipboardFormatAvailable(CF_TEXT) || !OpenClipboard(owner))
+        return std::nullopt;
+    // Closed and unlocked on every way out, a failure included: an open clipboard blocks every
+    // other program's copy and paste.
+    struct Closer {
+        ~Closer() { CloseClipboard(); }
+    } closer;
+    HANDLE data = GetClipboardData(CF_TEXT);
+    const char* locked = data ? static_cast<const char*>(GlobalLock(data)) : nullptr;
+    if (!locked)
+        return std::nullopt;
+    struct Unlocker {
+        HANDLE data;
+        ~Unlocker() { GlobalUnlock(data); }
+    } unlocker{data};
+    return WithCrLfBreaks(locked, Charset::Ansi);
 }
 
 HWND Check(HWND hwnd, const char* what) {
@@ -484,6 +518,7 @@ void TForm1::click(int id) {
 // The one catch point for whatever a command or a control's rule raises.
 template <typename Command> void TForm1::run(Command command) {
     try {
+        const Counted own(ownEdits_);
         command();
     } catch (...) {
         showFailure();
@@ -537,17 +572,21 @@ void TForm1::stepPad(int steps) {
 }
 
 void TForm1::pasteIntoMemo() {
-    if (!IsClipboardFormatAvailable(CF_TEXT) || !OpenClipboard(hwnd_))
+    const std::optional<std::string> pasted = ClipboardText(hwnd_);
+    if (!pasted)
         return;
-    std::string pasted;
-    if (HANDLE data = GetClipboardData(CF_TEXT)) {
-        if (const char* locked = static_cast<const char*>(GlobalLock(data))) {
-            pasted = WithCrLfBreaks(locked, Charset::Ansi);
-            GlobalUnlock(data);
-        }
+    DWORD start = 0, end = 0;
+    SendMessageA(Memo1, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                 reinterpret_cast<LPARAM>(&end));
+    const std::size_t expected =
+        static_cast<std::size_t>(GetWindowTextLengthA(Memo1)) - (end - start) + pasted->size();
+    {
+        const Counted own(ownEdits_);
+        SendMessageA(Memo1, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(pasted->c_str()));
     }
-    CloseClipboard();
-    SendMessageA(Memo1, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(pasted.c_str()));
+    // The control reports a text it could not grow to hold only by leaving it short.
+    if (static_cast<std::size_t>(GetWindowTextLengthA(Memo1)) < expected)
+        throw std::bad_alloc();
 }
 
 LRESULT CALLBACK TForm1::FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -573,6 +612,11 @@ LRESULT TForm1::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_COMMAND:
         if (HIWORD(wParam) == BN_CLICKED && lParam)
             click(LOWORD(wParam));
+        // A text control that could not grow, as the user typed, pasted or dropped into it, is
+        // shown as memory running out. The program's own edits check their result themselves.
+        if ((HIWORD(wParam) == EN_ERRSPACE || HIWORD(wParam) == static_cast<WORD>(CBN_ERRSPACE)) &&
+            lParam && ownEdits_ == 0)
+            throw std::bad_alloc();
         // Where the focus was, for when the window is active again. Kept as it moves: by the
         // time the window hears it is deactivated, the focus may be gone already.
         if (HIWORD(wParam) == CBN_SETFOCUS && lParam)

@@ -132,6 +132,7 @@ private:
     int extentWidth_ = 0;
     int extentHeight_ = 0;
     bool updatingScroll_ = false;
+    int ownEdits_ = 0; // the program's own edits of a text control under way
     bool shown_ = false;
 
     std::unique_ptr<EditTextArea> area_;

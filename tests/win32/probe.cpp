@@ -15,6 +15,8 @@
 //                                 exits with its exit code
 //   sc-probe active        1 when the window is the foreground window, else 0
 //   sc-probe send form ... the same, to the window itself
+//   sc-probe notify ID CODE   posts the window the notification CODE from that control, as
+//                             the system sends it (for example EN_ERRSPACE, 0x0500)
 // The window is found by its class. Exit code 1 when there is none.
 #include <windows.h>
 
@@ -141,6 +143,13 @@ int main(int argc, char** argv) {
         GetWindowRect(control, &r);
         MapWindowPoints(nullptr, form, reinterpret_cast<POINT*>(&r), 2);
         std::printf("%ld %ld %ld %ld\n", r.left, r.top, r.right - r.left, r.bottom - r.top);
+    } else if (what == "notify" && argc > 3) {
+        // Posted: the window may answer with a modal box, which would hold a sent message.
+        HWND control = ControlOf(form, argv[2]);
+        const auto code = static_cast<WORD>(std::strtoul(argv[3], nullptr, 0));
+        if (!control || !PostMessageA(form, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(control), code),
+                                      reinterpret_cast<LPARAM>(control)))
+            return 1;
     } else if (what == "active") {
         std::printf("%d\n", GetForegroundWindow() == form ? 1 : 0);
     } else if (what == "send" && argc > 5) {

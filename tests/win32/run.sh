@@ -413,6 +413,32 @@ case_failed_save() {
     wait_for "the next save" file_is "$run_dir/saved.scn" "$description_block"
 }
 
+# A text control that could not grow, as typing or a paste that runs out of memory leaves it:
+# the system's report (EN_ERRSPACE, or CBN_ERRSPACE from a selector) gives one failure box
+# saying so, and the program goes on with its text.
+case_out_of_memory() {
+    start_app memory || return 1
+    click Button2
+    local control code
+    for control in Memo1:0x0500 ComboBox2:0xFFFF; do
+        code=${control#*:} control=${control%%:*}
+        probe notify "$(ctl_id "$control")" "$code" || fail "no notification from $control" || return 1
+        wait_for "the failure box after $control's report" box_window scenario-composer || return 1
+        [ "$(xdotool search --all --onlyvisible --pid "$app_pid" --name '^scenario-composer$' | wc -l)" -eq 1 ] ||
+            fail "more than one box" || return 1
+        [ "$(probe box scenario-composer)" = 'Out of memory.' ] ||
+            fail "box text: $(probe box scenario-composer)" || return 1
+        enabled_is 0 || fail "the window takes input under the box" || return 1
+        xdotool windowactivate --sync "$box" key --clearmodifiers Return
+        wait_for "the box to go" no_box || return 1
+        wait_for "the window enabled" enabled_is 1 || return 1
+    done
+    memo_is "$description_block" || fail "the text changed" || return 1
+    type_into filename 'kept' || return 1
+    click Button1
+    wait_for "the save after it" file_is "$run_dir/kept.scn" "$description_block"
+}
+
 # Files that Windows refuses to replace, and a full disk: one box each, the earlier file intact.
 case_refused_files() {
     start_app refused || return 1
@@ -570,7 +596,7 @@ case_startup_failure() {
 }
 
 cases=(case_start case_worked_example case_keyboard case_paste case_failed_save case_accent case_scrolling
-    case_double_density case_start_request case_startup_failure)
+    case_double_density case_start_request case_startup_failure case_out_of_memory)
 # The refusals belong to the Windows file side of saving; run them once it is in the build.
 [ -f "$root/output/FileSystemWin32.cpp" ] && cases+=(case_refused_files)
 for c in "${cases[@]}"; do
