@@ -391,6 +391,19 @@ case_paste() {
     held_pid=
 }
 
+# Exactly one failure box, with the text given, and the window taking no input under it; OK
+# closes it and the window takes input again.
+one_failure_box() {
+    wait_for "the failure box" box_window scenario-composer || return 1
+    [ "$(xdotool search --all --onlyvisible --pid "$app_pid" --name '^scenario-composer$' | wc -l)" -eq 1 ] ||
+        fail "more than one box" || return 1
+    [ "$(probe box scenario-composer)" = "$1" ] || fail "box text: $(probe box scenario-composer)" || return 1
+    enabled_is 0 || fail "the window takes input under the box" || return 1
+    xdotool windowactivate --sync "$box" key --clearmodifiers Return
+    wait_for "the box to go" no_box || return 1
+    wait_for "the window enabled" enabled_is 1
+}
+
 # A failed save: one box with the title as its caption, the window disabled until OK, the
 # text kept, the next save working.
 case_failed_save() {
@@ -398,15 +411,7 @@ case_failed_save() {
     click Button2
     type_into filename 'no such folder\x' || return 1
     click Button1
-    wait_for "the failure box" box_window scenario-composer || return 1
-    [ "$(xdotool search --all --onlyvisible --pid "$app_pid" --name '^scenario-composer$' | wc -l)" -eq 1 ] ||
-        fail "more than one box" || return 1
-    [ "$(probe box scenario-composer)" = 'Cannot create file no such folder\x.scn.' ] ||
-        fail "box text: $(probe box scenario-composer)" || return 1
-    enabled_is 0 || fail "the window takes input under the box" || return 1
-    xdotool windowactivate --sync "$box" key --clearmodifiers Return
-    wait_for "the box to go" no_box || return 1
-    wait_for "the window enabled" enabled_is 1 || return 1
+    one_failure_box 'Cannot create file no such folder\x.scn.' || return 1
     memo_is "$description_block" || fail "the text changed" || return 1
     type_into filename 'saved' || return 1
     click Button1
@@ -423,15 +428,7 @@ case_out_of_memory() {
     for control in Memo1:0x0500 ComboBox2:0xFFFF; do
         code=${control#*:} control=${control%%:*}
         probe notify "$(ctl_id "$control")" "$code" || fail "no notification from $control" || return 1
-        wait_for "the failure box after $control's report" box_window scenario-composer || return 1
-        [ "$(xdotool search --all --onlyvisible --pid "$app_pid" --name '^scenario-composer$' | wc -l)" -eq 1 ] ||
-            fail "more than one box" || return 1
-        [ "$(probe box scenario-composer)" = 'Out of memory.' ] ||
-            fail "box text: $(probe box scenario-composer)" || return 1
-        enabled_is 0 || fail "the window takes input under the box" || return 1
-        xdotool windowactivate --sync "$box" key --clearmodifiers Return
-        wait_for "the box to go" no_box || return 1
-        wait_for "the window enabled" enabled_is 1 || return 1
+        one_failure_box 'Out of memory.' || fail "after $control's report" || return 1
     done
     memo_is "$description_block" || fail "the text changed" || return 1
     type_into filename 'kept' || return 1
