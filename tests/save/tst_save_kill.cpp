@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
@@ -52,9 +53,35 @@ void Prepare(Kind kind, const std::string& folder) {
     }
 }
 
+// The probe's environment. A probe killed at a random moment may be in the sanitizer's leak
+// check at its exit, which then reports the thread it could no longer stop: leaks are for the
+// other save tests to find, where the probe ends by itself.
+std::vector<std::string> ProbeEnvironment() {
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry; ++entry)
+        if (std::strncmp(*entry, "ASAN_OPTIONS=", 13) != 0)
+            environment.emplace_back(*entry);
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    environment.push_back(std::string("ASAN_OPTIONS=") + (asan ? std::string(asan) + ":" : "") +
+                          "detect_leaks=0");
+    return environment;
+}
+
 // Starts the probe and returns once it is about to save, so that the kills fall in the save
 // itself rather than in the probe's start.
 pid_t StartSave(const std::string& probe, const std::string& folder) {
+    // Made before the fork: the child may only call what is safe after it.
+    std::vector<std::string> args = {probe, "--announce", "t", "--fill", std::to_string(kTextSize),
+                                     "N"};
+    std::vector<std::string> environment = ProbeEnvironment();
+    std::vector<char*> argv, envp;
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    for (std::string& entry : environment)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
+
     int announced[2];
     if (::pipe2(announced, O_CLOEXEC) != 0)
         return -1;
@@ -65,9 +92,7 @@ pid_t StartSave(const std::string& probe, const std::string& folder) {
         ::dup2(null, 2);
         if (::chdir(folder.c_str()) != 0)
             ::_exit(126);
-        const std::string size = std::to_string(kTextSize);
-        ::execl(probe.c_str(), probe.c_str(), "--announce", "t", "--fill", size.c_str(), "N",
-                static_cast<char*>(nullptr));
+        ::execve(argv[0], argv.data(), envp.data());
         ::_exit(127);
     }
     ::close(announced[1]);
