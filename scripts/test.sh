@@ -24,11 +24,6 @@ export LSAN_OPTIONS="suppressions=$ROOT/tests/lsan.supp:print_suppressions=0"
 cd "$ROOT/build-asan"
 status=0
 ctest --output-on-failure -j"$(nproc)" || status=$?
-# A program that a script left to end on its own may still be writing its report: give it time.
-for _ in $(seq 20); do
-    [ -z "$(find "$SAN_LOGS" -type f -empty)" ] && break
-    sleep 0.5
-done
 for report in "$SAN_LOGS"/*; do
     [ -e "$report" ] || continue
     if [ -s "$report" ]; then

@@ -31,16 +31,23 @@ std::string EditTextArea::Tail(std::size_t count) const {
     return text;
 }
 
+bool ReplaceSelection(HWND edit, const std::string& text, bool undoable) {
+    DWORD start = 0, end = 0;
+    SendMessageA(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    const std::size_t expected =
+        static_cast<std::size_t>(GetWindowTextLengthA(edit)) - (end - start) + text.size();
+    SendMessageA(edit, EM_REPLACESEL, undoable, reinterpret_cast<LPARAM>(text.c_str()));
+    return static_cast<std::size_t>(GetWindowTextLengthA(edit)) >= expected;
+}
+
 void EditTextArea::AppendAtEnd(std::string_view text) {
-    const std::string added(text);
     const int end = GetWindowTextLengthA(edit_);
     SendMessageA(edit_, EM_SETSEL, end, end);
-    // FALSE: the addition is not an undoable edit.
-    SendMessageA(edit_, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(added.c_str()));
+    // Not an undoable edit.
+    const bool whole = ReplaceSelection(edit_, std::string(text), false);
     SendMessageA(edit_, EM_EMPTYUNDOBUFFER, 0, 0);
     SendMessageA(edit_, EM_SCROLLCARET, 0, 0);
-    // The control reports a text it could not grow to hold only by leaving it short.
-    if (GetWindowTextLengthA(edit_) < end + static_cast<int>(added.size()))
+    if (!whole)
         throw std::bad_alloc();
 }
 

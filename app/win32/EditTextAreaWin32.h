@@ -4,6 +4,12 @@
 
 #include <windows.h>
 
+#include <string>
+
+// Replaces the edit control's selection with the text; false when the control could not grow
+// to hold it, which it reports only by leaving its text short.
+bool ReplaceSelection(HWND edit, const std::string& text, bool undoable);
+
 // The scenario text over a multi-line EDIT control, in the system's ANSI code page. The
 // control's text is the only copy.
 class EditTextArea : public TextArea {

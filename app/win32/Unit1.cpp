@@ -575,17 +575,8 @@ void TForm1::pasteIntoMemo() {
     const std::optional<std::string> pasted = ClipboardText(hwnd_);
     if (!pasted)
         return;
-    DWORD start = 0, end = 0;
-    SendMessageA(Memo1, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
-                 reinterpret_cast<LPARAM>(&end));
-    const std::size_t expected =
-        static_cast<std::size_t>(GetWindowTextLengthA(Memo1)) - (end - start) + pasted->size();
-    {
-        const Counted own(ownEdits_);
-        SendMessageA(Memo1, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(pasted->c_str()));
-    }
-    // The control reports a text it could not grow to hold only by leaving it short.
-    if (static_cast<std::size_t>(GetWindowTextLengthA(Memo1)) < expected)
+    const Counted own(ownEdits_);
+    if (!ReplaceSelection(Memo1, *pasted, true))
         throw std::bad_alloc();
 }
 

@@ -16,10 +16,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-std::optional<std::string> ReadFile(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return std::nullopt;
+namespace {
+
+// All that is left to read from the descriptor, which is closed; nothing on a read error.
+std::optional<std::string> ReadAndClose(int fd) {
     std::string content;
     char buffer[65536];
     ssize_t n;
@@ -29,6 +29,15 @@ std::optional<std::string> ReadFile(const std::string& path) {
     if (n < 0)
         return std::nullopt;
     return content;
+}
+
+} // namespace
+
+std::optional<std::string> ReadFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return std::nullopt;
+    return ReadAndClose(fd);
 }
 
 bool WriteFile(const std::string& path, const std::string& bytes, mode_t mode) {
@@ -58,13 +67,7 @@ std::string ReadAt(int folder, const char* name) {
     const int fd = ::openat(folder, name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0)
         return "<unreadable>";
-    std::string content;
-    char buffer[65536];
-    ssize_t n;
-    while ((n = ::read(fd, buffer, sizeof buffer)) > 0)
-        content.append(buffer, static_cast<std::size_t>(n));
-    ::close(fd);
-    return content;
+    return ReadAndClose(fd).value_or("<unreadable>");
 }
 
 std::string Describe(int folder, const char* name, const struct stat& st) {
