@@ -82,6 +82,33 @@ std::pair<std::string, std::string> SplitPath(const std::string& path) {
     return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
 }
 
+// The kernel protects its own path walks in sticky shared folders (such as /tmp) from names
+// that another user planted; the save walks the last links itself, so it applies the same
+// rules, as the common distributions set them (protected_symlinks=1, protected_regular=2,
+// protected_fifos=2), whatever this machine's setting. Root is no exception, as in the kernel.
+bool StickyAndWritableBy(const struct stat& folder, mode_t others) {
+    return (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & others) != 0;
+}
+
+// A link there is followed only when it is the saving user's or the folder owner's.
+bool MayFollow(const struct stat& folder, const struct stat& link) {
+    return !StickyAndWritableBy(folder, S_IWOTH) || link.st_uid == ::geteuid() ||
+           link.st_uid == folder.st_uid;
+}
+
+// An existing file or pipe there is opened only when it is the saving user's or the folder
+// owner's; a folder writable by its group counts as shared.
+bool MayOpen(const struct stat& folder, const struct stat& file) {
+    return !(S_ISREG(file.st_mode) || S_ISFIFO(file.st_mode)) ||
+           !StickyAndWritableBy(folder, S_IWOTH | S_IWGRP) || file.st_uid == ::geteuid() ||
+           file.st_uid == folder.st_uid;
+}
+
+bool MayOpenIn(int folder, const struct stat& file) {
+    struct stat st {};
+    return ::fstat(folder, &st) == 0 && MayOpen(st, file);
+}
+
 // Opened to be synced where it can be; a folder that may not be read is still usable as the
 // base of the other calls.
 Fd OpenFolder(int base, const std::string& folder) {
@@ -411,7 +438,8 @@ private:
     bool TakeTheNameOver() {
         file_ = Fd(::openat(folder_.get(), name_.c_str(),
                             O_RDWR | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
-        if (!file_ || ::fstat(file_.get(), &st_) != 0 || !S_ISREG(st_.st_mode))
+        if (!file_ || ::fstat(file_.get(), &st_) != 0 || !S_ISREG(st_.st_mode) ||
+            !MayOpenIn(folder_.get(), st_))
             return false;
         kind_ = Kind::Regular;
         if (st_.st_nlink != 1 || !TakeOverAttributes(file_.get(), st_, temporary_.fd()))
@@ -515,7 +543,7 @@ public:
                              O_RDWR | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
             if (file) {
                 struct stat st {};
-                if (::fstat(file.get(), &st) != 0)
+                if (::fstat(file.get(), &st) != 0 || !MayOpenIn(folder.get(), st))
                     return nullptr;
                 const auto kind = S_ISREG(st.st_mode) ? PosixSaveTarget::Kind::Regular
                                                       : PosixSaveTarget::Kind::Special;
@@ -534,7 +562,7 @@ public:
             if (errno != ELOOP)
                 return nullptr;
             std::string target;
-            if (!ReadLink(folder.get(), name, target))
+            if (!ReadAllowedLink(folder.get(), name, target))
                 return nullptr;
             auto [linkFolder, linkName] = SplitPath(target);
             if (linkFolder != ".") {
@@ -570,9 +598,16 @@ private:
         return writer;
     }
 
-    static bool ReadLink(int folder, const std::string& name, std::string& target) {
+    // The link is read through the same descriptor that its owner was checked on.
+    static bool ReadAllowedLink(int folder, const std::string& name, std::string& target) {
+        const Fd link(::openat(folder, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        struct stat linkSt {
+        }, folderSt{};
+        if (!link || ::fstat(link.get(), &linkSt) != 0 || !S_ISLNK(linkSt.st_mode) ||
+            ::fstat(folder, &folderSt) != 0 || !MayFollow(folderSt, linkSt))
+            return false;
         std::vector<char> buffer(PATH_MAX);
-        const ssize_t n = ::readlinkat(folder, name.c_str(), buffer.data(), buffer.size());
+        const ssize_t n = ::readlinkat(link.get(), "", buffer.data(), buffer.size());
         if (n <= 0 || static_cast<std::size_t>(n) >= buffer.size())
             return false;
         target.assign(buffer.data(), static_cast<std::size_t>(n));

@@ -391,7 +391,7 @@ INSTANTIATE_TEST_SUITE_P(Save, WritesSpecialFileInPlace,
 // permission), and under a real file-size limit with SIGXFSZ ignored, so that the write itself
 // fails as it does on a full disk.
 enum class Folder { Writable, NoWriteRight, Sticky };
-enum class Owner { User, Other };
+enum class Owner { User, Other, Root };
 enum class Identity { Replaced, Same };
 
 struct UserRow {
@@ -417,11 +417,15 @@ void PrintTo(const UserRow& row, std::ostream* os) {
 TEST_P(SavesAsOtherUserOrUnderSizeLimit, KeepsTheFileAsItWasOrSavesIt) {
     const UserRow& row = std::get<0>(GetParam());
     const bool namedTemporaries = std::get<1>(GetParam());
-    if (row.owner == Owner::Other && !RunningAsRoot())
+    if (row.owner != Owner::User && !RunningAsRoot())
         GTEST_SKIP() << "needs root to make a file of another user";
     const User user = Nobody();
-    const uid_t ownerUid = row.owner == Owner::Other ? kOtherUid : user.uid;
-    const gid_t ownerGid = row.owner == Owner::Other ? kOtherGid : user.gid;
+    const uid_t ownerUid = row.owner == Owner::Other  ? kOtherUid
+                           : row.owner == Owner::Root ? 0
+                                                      : user.uid;
+    const gid_t ownerGid = row.owner == Owner::Other  ? kOtherGid
+                           : row.owner == Owner::Root ? 0
+                                                      : user.gid;
 
     // The probe and its input sit where that user can reach and read them.
     ASSERT_EQ(::chmod(root().c_str(), 0755), 0);
@@ -528,12 +532,15 @@ INSTANTIATE_TEST_SUITE_P(
             // The file must open for reading as well as writing.
             UserRow{"WriteOnlyFile", Folder::Writable, kOld, 0200, Owner::User, false, "t", 0,
                     kText, kCannot, kOld, Identity::Same},
-            // Someone else's file that this user may write, in a shared folder where only the
-            // owner may rename it: written in place, keeping its owner.
-            UserRow{"StickyFolderOtherUsersFile", Folder::Sticky, kOld, 0666, Owner::Other, false,
+            // The shared folder's owner's file that this user may write, where only its owner
+            // may rename it: written in place, keeping its owner.
+            UserRow{"StickyFolderFolderOwnersFile", Folder::Sticky, kOld, 0666, Owner::Root, false,
                     "t", 0, kText, kNone, kText, Identity::Same},
-            UserRow{"StickyFolderOtherUsersFileSizeLimit", Folder::Sticky, kOld, 0666, Owner::Other,
-                    false, "t", 4, kText, kStream, kOld, Identity::Same},
+            UserRow{"StickyFolderFolderOwnersFileSizeLimit", Folder::Sticky, kOld, 0666,
+                    Owner::Root, false, "t", 4, kText, kStream, kOld, Identity::Same},
+            // A third user's file there is not opened at all, as the kernel would not.
+            UserRow{"StickyFolderOtherUsersFile", Folder::Sticky, kOld, 0666, Owner::Other, false,
+                    "t", 0, kText, kCannot, kOld, Identity::Same},
             UserRow{"StickyFolderOwnFile", Folder::Sticky, kOld, 0640, Owner::User, false, "t", 0,
                     kText, kNone, kText, Identity::Replaced},
             UserRow{"OtherUsersFileInOwnFolder", Folder::Writable, kOld, 0666, Owner::Other, false,
@@ -558,6 +565,166 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(std::get<0>(info.param).name) +
                (std::get<1>(info.param) ? "NamedTemporaries" : "");
     });
+
+// ---------------------------------------------------------------------------------------------
+// A sticky shared folder (such as /tmp) where one user plants a link, a file or a pipe under
+// the name another user will save to. The save walks the last links itself, so it applies the
+// kernel's own protection, whatever the machine's setting: a link there is followed only when
+// it belongs to the saving user or to the folder's owner, and an existing file or pipe is
+// opened only when it belongs to one of them. Root is no exception.
+enum class Who { Root, Nobody, Other };
+enum class Planted { LinkToFile, LinkToNewName, File, Fifo };
+
+struct PlantedRow {
+    const char* name;
+    Who saver;
+    Who folderOwner;
+    mode_t folderMode;
+    Planted planted;
+    Who plantedBy;
+    bool refused;
+};
+using PlantedInSharedFolder = SaveTable<PlantedRow>;
+void PrintTo(const PlantedRow& row, std::ostream* os) {
+    *os << row.name;
+}
+
+User UserOf(Who who) {
+    switch (who) {
+    case Who::Root:
+        return {0, 0};
+    case Who::Nobody:
+        return Nobody();
+    case Who::Other:
+        return {kOtherUid, kOtherGid};
+    }
+    return {0, 0};
+}
+
+TEST_P(PlantedInSharedFolder, FollowsOrOpensOnlyWhatTheKernelWould) {
+    const PlantedRow& row = GetParam();
+    if (!RunningAsRoot())
+        GTEST_SKIP() << "needs root to plant files of other users";
+    ASSERT_EQ(::chmod(root().c_str(), 0755), 0);
+    const std::string probe = InstallProbe(root());
+    ASSERT_TRUE(WriteFile(at("bin/text"), "PLANTED FOR\r\n", 0644));
+
+    // What a followed link would reach: a file of the saving user's own, in a private folder.
+    const User saver = UserOf(row.saver);
+    const std::string victim = at("victim");
+    ASSERT_EQ(::mkdir(victim.c_str(), 0700), 0);
+    ASSERT_TRUE(WriteFile(victim + "/own.txt", "the saver's own file\r\n", 0600));
+    ASSERT_EQ(::chown((victim + "/own.txt").c_str(), saver.uid, saver.gid), 0);
+    ASSERT_EQ(::chown(victim.c_str(), saver.uid, saver.gid), 0);
+
+    const std::string shared = at("shared");
+    ASSERT_EQ(::mkdir(shared.c_str(), 0755), 0);
+    const std::string planted = shared + "/t.scn";
+    switch (row.planted) {
+    case Planted::LinkToFile:
+        ASSERT_EQ(::symlink((victim + "/own.txt").c_str(), planted.c_str()), 0);
+        break;
+    case Planted::LinkToNewName:
+        ASSERT_EQ(::symlink((victim + "/new.txt").c_str(), planted.c_str()), 0);
+        break;
+    case Planted::File:
+        ASSERT_TRUE(WriteFile(planted, "planted file\r\n", 0666));
+        break;
+    case Planted::Fifo:
+        ASSERT_EQ(::mkfifo(planted.c_str(), 0666), 0);
+        ASSERT_EQ(::chmod(planted.c_str(), 0666), 0); // past the umask
+        break;
+    }
+    const User planter = UserOf(row.plantedBy);
+    ASSERT_EQ(::lchown(planted.c_str(), planter.uid, planter.gid), 0);
+    // The group is the unprivileged user's, so that a group-writable folder is writable to it.
+    ASSERT_EQ(::chown(shared.c_str(), UserOf(row.folderOwner).uid, Nobody().gid), 0);
+    ASSERT_EQ(::chmod(shared.c_str(), row.folderMode), 0);
+    // A pipe with a reader, so that only the rule can refuse it.
+    const int reader = row.planted == Planted::Fifo
+                           ? ::open(planted.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)
+                           : -1;
+    const Listing before = ListTree(root());
+
+    ProbeRun run;
+    run.args = {"t", at("bin/text")};
+    run.folder = shared;
+    run.asNobody = row.saver == Who::Nobody;
+    const ProbeResult result = RunProbe(probe, run);
+    std::string received;
+    if (reader >= 0) {
+        char buffer[4096];
+        ssize_t n;
+        while ((n = ::read(reader, buffer, sizeof buffer)) > 0)
+            received.append(buffer, static_cast<std::size_t>(n));
+        ::close(reader);
+    }
+    ASSERT_FALSE(result.timedOut);
+    Listing after = ListTree(root());
+    after.erase("home");
+    if (row.refused) {
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.output, kCannot);
+        EXPECT_EQ(received, "");
+        EXPECT_EQ(after, before);
+        return;
+    }
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    const std::string reached = row.planted == Planted::LinkToFile      ? "victim/own.txt"
+                                : row.planted == Planted::LinkToNewName ? "victim/new.txt"
+                                                                        : "shared/t.scn";
+    if (row.planted == Planted::Fifo) {
+        EXPECT_EQ(received, "PLANTED FOR\r\n");
+    } else {
+        EXPECT_EQ(ReadFile(at(reached)), "PLANTED FOR\r\n");
+    }
+    Listing expected = before;
+    expected.erase(reached);
+    after.erase(reached);
+    EXPECT_EQ(after, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Save, PlantedInSharedFolder,
+    ::testing::Values(
+        // Root's save, in a world-writable sticky folder of another user's, of what the
+        // unprivileged user planted: a link to a root-only file, a link to a new name in a
+        // root-only folder, a file and a pipe.
+        PlantedRow{"RootLinkToOwnFile", Who::Root, Who::Other, 01777, Planted::LinkToFile,
+                   Who::Nobody, true},
+        PlantedRow{"RootLinkToNewName", Who::Root, Who::Other, 01777, Planted::LinkToNewName,
+                   Who::Nobody, true},
+        PlantedRow{"RootFile", Who::Root, Who::Other, 01777, Planted::File, Who::Nobody, true},
+        PlantedRow{"RootFifo", Who::Root, Who::Other, 01777, Planted::Fifo, Who::Nobody, true},
+        // An ordinary user's save, in root's sticky folder (as /tmp), of what a third user
+        // planted.
+        PlantedRow{"UserLinkToOwnFile", Who::Nobody, Who::Root, 01777, Planted::LinkToFile,
+                   Who::Other, true},
+        PlantedRow{"UserLinkToNewName", Who::Nobody, Who::Root, 01777, Planted::LinkToNewName,
+                   Who::Other, true},
+        PlantedRow{"UserFile", Who::Nobody, Who::Root, 01777, Planted::File, Who::Other, true},
+        PlantedRow{"UserFifo", Who::Nobody, Who::Root, 01777, Planted::Fifo, Who::Other, true},
+        // Files and pipes are refused in a group-writable sticky folder too; links are not.
+        PlantedRow{"GroupWritableFile", Who::Nobody, Who::Root, 01770, Planted::File, Who::Other,
+                   true},
+        PlantedRow{"GroupWritableFifo", Who::Nobody, Who::Root, 01770, Planted::Fifo, Who::Other,
+                   true},
+        PlantedRow{"GroupWritableLink", Who::Nobody, Who::Root, 01770, Planted::LinkToFile,
+                   Who::Other, false},
+        // What the saving user or the folder's owner put there is used.
+        PlantedRow{"OwnLink", Who::Nobody, Who::Root, 01777, Planted::LinkToFile, Who::Nobody,
+                   false},
+        PlantedRow{"FolderOwnersLink", Who::Nobody, Who::Root, 01777, Planted::LinkToNewName,
+                   Who::Root, false},
+        PlantedRow{"FolderOwnersFile", Who::Nobody, Who::Root, 01777, Planted::File, Who::Root,
+                   false},
+        PlantedRow{"FolderOwnersFifo", Who::Nobody, Who::Root, 01777, Planted::Fifo, Who::Root,
+                   false},
+        PlantedRow{"RootOwnFile", Who::Root, Who::Other, 01777, Planted::File, Who::Root, false},
+        // Without the sticky bit, anyone may replace the name anyway: nothing to protect.
+        PlantedRow{"NotStickyLink", Who::Nobody, Who::Root, 0777, Planted::LinkToFile, Who::Other,
+                   false}),
+    RowName<PlantedRow>);
 
 // ---------------------------------------------------------------------------------------------
 // Root saving over another user's file: the replacement is given the file's owner, group and
