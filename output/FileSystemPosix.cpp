@@ -11,6 +11,8 @@
 #include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -366,6 +368,54 @@ bool TakeOverAttributes(int from, const struct stat& target, int to) {
            taken.st_gid == target.st_gid && (taken.st_mode & 07777) == (target.st_mode & 07777);
 }
 
+// The user's own folder for the program's state, where a backup goes when the file's folder
+// cannot hold one: $XDG_STATE_HOME/scenario-composer, by default
+// ~/.local/state/scenario-composer. Missing folders are made private; the last one is used
+// only when it is a real folder of the user's that nobody else may write to, so that no one
+// can read, swap or redirect a backup there. An invalid descriptor when there is none.
+Fd OpenStateFolder() {
+    std::string path;
+    const char* state = std::getenv("XDG_STATE_HOME");
+    if (state && state[0] == '/') {
+        path = state;
+    } else {
+        const char* home = std::getenv("HOME");
+        if (!home || home[0] != '/')
+            return Fd();
+        path = std::string(home) + "/.local/state";
+    }
+    path += "/scenario-composer";
+    Fd folder(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    for (std::size_t at = 0; folder && at < path.size();) {
+        const std::size_t end = std::min(path.find('/', at), path.size());
+        const std::string part = path.substr(at, end - at);
+        at = end + 1;
+        if (part.empty() || part == ".")
+            continue;
+        const bool last = at >= path.size();
+        if (::mkdirat(folder.get(), part.c_str(), 0700) != 0 && errno != EEXIST)
+            return Fd();
+        folder = Fd(::openat(folder.get(), part.c_str(),
+                             (last ? O_RDONLY | O_NOFOLLOW : O_PATH) | O_DIRECTORY | O_CLOEXEC));
+    }
+    struct stat st {};
+    if (!folder || ::fstat(folder.get(), &st) != 0 || st.st_uid != ::geteuid() ||
+        (st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+        return Fd();
+    return folder;
+}
+
+// A backup in the state folder is named after the file, so that its owner finds it there:
+// "<file name>.backup-XXXXXXXX", the file name shortened to fit the system's limit.
+std::string StateBackupName(const std::string& fileName) {
+    const std::string suffix = RandomName(".backup-");
+    std::size_t keep = std::min(fileName.size(), std::size_t(NAME_MAX) - suffix.size());
+    while (keep > 0 && keep < fileName.size() &&
+           (static_cast<unsigned char>(fileName[keep]) & 0xC0) == 0x80)
+        --keep; // not inside a character
+    return fileName.substr(0, keep) + suffix;
+}
+
 class PosixSaveTarget : public SaveTarget {
 public:
     enum class Kind { NewName, Regular, Special };
@@ -459,13 +509,13 @@ private:
     }
 
     // The file keeps its identity: same inode, links, owner and attributes. Its earlier
-    // content is read first and kept (in memory, and in a backup beside it where the folder
-    // allows) until the new text is through, and put back if writing fails.
+    // content is read first and kept, in memory and in a complete, synced backup, until the
+    // new text is through, and put back if writing fails. Without a backup nothing is written:
+    // a kill part-way would lose the earlier content.
     bool CommitInPlace(std::string_view text) {
         std::string earlier;
-        if (!ReadAll(file_.get(), st_.st_size, earlier))
+        if (!ReadAll(file_.get(), st_.st_size, earlier) || !KeepBackup(earlier))
             return false;
-        const std::string backup = KeepBackup(earlier);
 
         std::size_t written = 0;
         bool truncated = false;
@@ -473,7 +523,7 @@ private:
             (text.size() >= earlier.size() ||
              (truncated = ::ftruncate(file_.get(), static_cast<off_t>(text.size())) == 0)) &&
             ::fsync(file_.get()) == 0) {
-            DropBackup(backup);
+            DropBackup();
             return true;
         }
         // Only what was overwritten goes back, so that restoring needs no room that the
@@ -485,32 +535,54 @@ private:
             ::fsync(file_.get()) == 0;
         // Should even that fail, the backup stays for the user.
         if (restored)
-            DropBackup(backup);
+            DropBackup();
         return false;
     }
 
-    // A complete, synced copy of the earlier content under a backup name, or "" where the
-    // folder does not allow one (no write right, no room): the copy in memory must do.
-    std::string KeepBackup(std::string_view earlier) {
+    // A complete, synced copy of the earlier content: beside the file as
+    // ".scn-backup-XXXXXXXX", or, where its folder does not allow one (no write right, no
+    // room), in the user's state folder. False when neither can hold it.
+    bool KeepBackup(std::string_view earlier) {
+        if (PublishBackup(folder_.get(), earlier, [] { return RandomName(kBackupPrefix); })) {
+            backupFolder_ = folder_.get();
+            return true;
+        }
+        stateFolder_ = OpenStateFolder();
+        if (stateFolder_ &&
+            PublishBackup(stateFolder_.get(), earlier, [this] { return StateBackupName(name_); })) {
+            backupFolder_ = stateFolder_.get();
+            return true;
+        }
+        return false;
+    }
+
+    bool PublishBackup(int folder, std::string_view earlier,
+                       const std::function<std::string()>& nameFor) {
         Temporary copy;
-        if (!copy.Make(folder_.get(), 0600, unnamed_) || !WriteAllAt(copy.fd(), earlier) ||
+        if (!copy.Make(folder, 0600, unnamed_) || !WriteAllAt(copy.fd(), earlier) ||
             ::fsync(copy.fd()) != 0)
-            return "";
+            return false;
         for (int attempt = 0; attempt < 16; ++attempt) {
-            std::string name = RandomName(kBackupPrefix);
+            std::string name = nameFor();
             if (copy.Publish(name, false)) {
-                SyncFolder(folder_.get());
-                return name;
+                // The name must last as long as the write it guards.
+                if (!SyncFolder(folder)) {
+                    ::unlinkat(folder, name.c_str(), 0);
+                    return false;
+                }
+                backup_ = std::move(name);
+                return true;
             }
             if (errno != EEXIST)
                 break;
         }
-        return "";
+        return false;
     }
 
-    void DropBackup(const std::string& backup) {
-        if (!backup.empty())
-            ::unlinkat(folder_.get(), backup.c_str(), 0);
+    void DropBackup() {
+        if (!backup_.empty())
+            ::unlinkat(backupFolder_, backup_.c_str(), 0);
+        backup_.clear();
     }
 
     Fd folder_;
@@ -521,6 +593,9 @@ private:
     Temporary temporary_;
     bool unnamed_;
     bool refused_ = false;
+    Fd stateFolder_;
+    int backupFolder_ = -1; // folder_ or stateFolder_
+    std::string backup_;    // its name there; empty: none
 };
 
 constexpr int kMaxLinks = 40; // as the kernel's own limit on a path's symbolic links

@@ -82,6 +82,9 @@ protected:
         home_ = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         ASSERT_GE(home_, 0);
         scratch_ = std::make_unique<ScratchFolder>();
+        // A backup that an in-process save keeps in the user's state folder goes there.
+        stateHome_ = std::make_unique<ScratchFolder>();
+        ASSERT_EQ(::setenv("XDG_STATE_HOME", stateHome_->path().c_str(), 1), 0);
         ASSERT_EQ(::mkdir(at("sub").c_str(), 0755), 0);
         ASSERT_TRUE(WriteFile(at("bystander.txt"), "untouched\r\n"));
         ASSERT_EQ(::chdir(root().c_str()), 0);
@@ -92,6 +95,10 @@ protected:
             ::close(home_);
         }
         scratch_.reset();
+        if (stateHome_) {
+            EXPECT_EQ(ListTree(stateHome_->path()), Listing()) << "a save left a backup";
+        }
+        stateHome_.reset();
     }
 
     const std::string& root() const { return scratch_->path(); }
@@ -105,6 +112,7 @@ protected:
 
     int home_ = -1;
     std::unique_ptr<ScratchFolder> scratch_;
+    std::unique_ptr<ScratchFolder> stateHome_;
 };
 
 template <typename Row>
@@ -495,6 +503,17 @@ TEST_P(SavesAsOtherUserOrUnderSizeLimit, KeepsTheFileAsItWasOrSavesIt) {
     after.erase(targetName);
     after.erase("t.link");
     EXPECT_EQ(after, expectedListing);
+
+    // In a folder without write right the backup went to the user's state folder, which is
+    // private to the user and empty again afterwards.
+    const std::string state = ProbeStateFolder(probe, true);
+    if (row.folder == Folder::NoWriteRight && row.earlier) {
+        const struct stat stateSt = LstatOf(state);
+        EXPECT_TRUE(S_ISDIR(stateSt.st_mode)) << "no state folder";
+        EXPECT_EQ(stateSt.st_mode & 07777, 0700u);
+        EXPECT_EQ(stateSt.st_uid, user.uid);
+    }
+    EXPECT_EQ(ListTree(state), Listing());
 }
 
 const std::string kOld = "EARLIER CONTENT\r\nkept whole\r\n";
@@ -660,8 +679,7 @@ TEST_P(PlantedInSharedFolder, FollowsOrOpensOnlyWhatTheKernelWould) {
         ::close(reader);
     }
     ASSERT_FALSE(result.timedOut);
-    Listing after = ListTree(root());
-    after.erase("home");
+    const Listing after = ListTree(root());
     if (row.refused) {
         EXPECT_EQ(result.exitCode, 1);
         EXPECT_EQ(result.output, kCannot);
@@ -679,8 +697,7 @@ TEST_P(PlantedInSharedFolder, FollowsOrOpensOnlyWhatTheKernelWould) {
         EXPECT_EQ(ReadFile(at(reached)), "PLANTED FOR\r\n");
     }
     Listing expected = before;
-    expected.erase(reached);
-    after.erase(reached);
+    expected[reached] = after.count(reached) ? after.at(reached) : "";
     EXPECT_EQ(after, expected);
 }
 
@@ -725,6 +742,108 @@ INSTANTIATE_TEST_SUITE_P(
         PlantedRow{"NotStickyLink", Who::Nobody, Who::Root, 0777, Planted::LinkToFile, Who::Other,
                    false}),
     RowName<PlantedRow>);
+
+// ---------------------------------------------------------------------------------------------
+// The backup of a file written in place in a folder without write right goes to the user's
+// state folder, made private where it is missing. One that is not a real folder of the
+// user's own, closed to others, is not used; the file is then not written at all, since a
+// kill part-way would lose its earlier content.
+enum class StateSetup { Missing, FromXdgStateHome, Private, LinkToOwnFolder, OtherUsers, Open };
+
+struct StateRow {
+    const char* name;
+    StateSetup setup;
+    bool used;
+};
+using KeepsTheBackupInTheStateFolder = SaveTable<StateRow>;
+void PrintTo(const StateRow& row, std::ostream* os) {
+    *os << row.name;
+}
+
+TEST_P(KeepsTheBackupInTheStateFolder, OnlyInAPrivateFolderOfTheUsersOwn) {
+    const StateRow& row = GetParam();
+    if (row.setup == StateSetup::OtherUsers && !RunningAsRoot())
+        GTEST_SKIP() << "needs root to make a folder of another user";
+    const User user = Nobody();
+    ASSERT_EQ(::chmod(root().c_str(), 0755), 0);
+    const std::string probe = InstallProbe(root());
+    ASSERT_TRUE(WriteFile(at("bin/text"), kText, 0644));
+    const std::string home = ProbeHome(probe, true);
+    const auto folderOf = [](const std::string& path, mode_t mode, uid_t uid, gid_t gid) {
+        ASSERT_EQ(::mkdir(path.c_str(), mode), 0);
+        ASSERT_EQ(::chown(path.c_str(), uid, gid), 0);
+        ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+    };
+    std::string stateHome;
+    std::string state = ProbeStateFolder(probe, true);
+    if (row.setup == StateSetup::FromXdgStateHome) {
+        stateHome = home + "/xdg";
+        state = stateHome + "/scenario-composer";
+    } else if (row.setup != StateSetup::Missing) {
+        folderOf(home + "/.local", 0700, user.uid, user.gid);
+        folderOf(home + "/.local/state", 0700, user.uid, user.gid);
+    }
+    switch (row.setup) {
+    case StateSetup::Private:
+        folderOf(state, 0700, user.uid, user.gid);
+        break;
+    case StateSetup::LinkToOwnFolder:
+        folderOf(home + "/elsewhere", 0700, user.uid, user.gid);
+        ASSERT_EQ(::symlink((home + "/elsewhere").c_str(), state.c_str()), 0);
+        ASSERT_EQ(::lchown(state.c_str(), user.uid, user.gid), 0);
+        break;
+    case StateSetup::OtherUsers:
+        folderOf(state, 0700, kOtherUid, kOtherGid);
+        break;
+    case StateSetup::Open:
+        folderOf(state, 0777, user.uid, user.gid);
+        break;
+    default:
+        break;
+    }
+    const std::string work = at("work");
+    ASSERT_EQ(::mkdir(work.c_str(), 0755), 0);
+    ASSERT_TRUE(WriteFile(work + "/t.scn", kOld, 0644));
+    ASSERT_EQ(::chown((work + "/t.scn").c_str(), user.uid, user.gid), 0);
+    ASSERT_EQ(::chown(work.c_str(), user.uid, user.gid), 0);
+    ASSERT_EQ(::chmod(work.c_str(), 0555), 0);
+    const Listing before = ListTree(root());
+
+    ProbeRun run;
+    run.args = {"t", at("bin/text")};
+    run.folder = work;
+    run.asNobody = true;
+    run.stateHome = stateHome;
+    const ProbeResult result = RunProbe(probe, run);
+    ASSERT_FALSE(result.timedOut);
+    if (!row.used) {
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.output, kStream);
+        EXPECT_EQ(ListTree(root()), before); // nothing written, no backup anywhere
+        return;
+    }
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_EQ(ReadFile(work + "/t.scn"), kText);
+    // Every folder made on the way is private to the user; the backup is gone again.
+    for (std::string folder = state; folder.size() > home.size();
+         folder = folder.substr(0, folder.rfind('/'))) {
+        const struct stat st = LstatOf(folder);
+        EXPECT_TRUE(S_ISDIR(st.st_mode)) << folder;
+        EXPECT_EQ(st.st_mode & 07777, 0700u) << folder;
+        EXPECT_EQ(st.st_uid, user.uid) << folder;
+    }
+    EXPECT_EQ(ListTree(state), Listing());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Save, KeepsTheBackupInTheStateFolder,
+    ::testing::Values(StateRow{"MadeWhereMissing", StateSetup::Missing, true},
+                      StateRow{"MadeInXdgStateHome", StateSetup::FromXdgStateHome, true},
+                      StateRow{"Existing", StateSetup::Private, true},
+                      StateRow{"LinkInItsPlace", StateSetup::LinkToOwnFolder, false},
+                      StateRow{"AnotherUsersFolder", StateSetup::OtherUsers, false},
+                      StateRow{"FolderOpenToOthers", StateSetup::Open, false}),
+    RowName<StateRow>);
 
 // ---------------------------------------------------------------------------------------------
 // Root saving over another user's file: the replacement is given the file's owner, group and
@@ -938,7 +1057,7 @@ TEST_F(SaveTest, PipeWhoseReaderLeaves) {
 
 // ---------------------------------------------------------------------------------------------
 // Each way a save can go, set up in a folder of its own for the unprivileged user.
-enum class Kind { NewName, Replace, InPlaceWithBackup, InPlaceInMemory };
+enum class Kind { NewName, Replace, InPlaceBackupBeside, InPlaceBackupAtHome };
 
 const char* KindName(Kind kind) {
     switch (kind) {
@@ -946,16 +1065,17 @@ const char* KindName(Kind kind) {
         return "NewName";
     case Kind::Replace:
         return "Replace";
-    case Kind::InPlaceWithBackup:
-        return "InPlaceWithBackup";
-    case Kind::InPlaceInMemory:
-        return "InPlaceInMemory";
+    case Kind::InPlaceBackupBeside:
+        return "InPlaceBackupBeside";
+    case Kind::InPlaceBackupAtHome:
+        return "InPlaceBackupAtHome";
     }
     return "";
 }
 
 // The earlier file for `kind` (none for a new name), owned by the user; a second hard link
-// makes the save go in place with a backup beside, a folder without write right in memory.
+// makes the save go in place with a backup beside, a folder without write right in place
+// with a backup in the user's state folder.
 void PrepareKind(Kind kind, const std::string& work, const std::string& earlier) {
     const User user = Nobody();
     ASSERT_EQ(::mkdir(work.c_str(), 0755), 0);
@@ -963,11 +1083,11 @@ void PrepareKind(Kind kind, const std::string& work, const std::string& earlier)
         ASSERT_TRUE(WriteFile(work + "/t.scn", earlier));
         ASSERT_EQ(::chown((work + "/t.scn").c_str(), user.uid, user.gid), 0);
     }
-    if (kind == Kind::InPlaceWithBackup) {
+    if (kind == Kind::InPlaceBackupBeside) {
         ASSERT_EQ(::link((work + "/t.scn").c_str(), (work + "/t.link").c_str()), 0);
     }
     ASSERT_EQ(::chown(work.c_str(), user.uid, user.gid), 0);
-    ASSERT_EQ(::chmod(work.c_str(), kind == Kind::InPlaceInMemory ? 0555 : 0755), 0);
+    ASSERT_EQ(::chmod(work.c_str(), kind == Kind::InPlaceBackupAtHome ? 0555 : 0755), 0);
 }
 
 class FullDisk : public SaveTest, public ::testing::WithParamInterface<Kind> {
@@ -1016,8 +1136,8 @@ TEST_P(FullDisk, LeavesTheEarlierFileIntact) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Save, FullDisk,
-                         ::testing::Values(Kind::NewName, Kind::Replace, Kind::InPlaceWithBackup,
-                                           Kind::InPlaceInMemory),
+                         ::testing::Values(Kind::NewName, Kind::Replace, Kind::InPlaceBackupBeside,
+                                           Kind::InPlaceBackupAtHome),
                          [](const ::testing::TestParamInfo<Kind>& info) {
                              return std::string(KindName(info.param));
                          });
@@ -1061,10 +1181,10 @@ TEST_P(MemoryExhaustion, LeavesTheEarlierFileIntact) {
 INSTANTIATE_TEST_SUITE_P(Save, MemoryExhaustion,
                          ::testing::Values(MemoryRow{Kind::NewName, false},
                                            MemoryRow{Kind::Replace, false},
-                                           MemoryRow{Kind::InPlaceWithBackup, false},
-                                           MemoryRow{Kind::InPlaceInMemory, false},
-                                           MemoryRow{Kind::InPlaceWithBackup, true},
-                                           MemoryRow{Kind::InPlaceInMemory, true}),
+                                           MemoryRow{Kind::InPlaceBackupBeside, false},
+                                           MemoryRow{Kind::InPlaceBackupAtHome, false},
+                                           MemoryRow{Kind::InPlaceBackupBeside, true},
+                                           MemoryRow{Kind::InPlaceBackupAtHome, true}),
                          [](const ::testing::TestParamInfo<MemoryRow>& info) {
                              return std::string(KindName(info.param.kind)) +
                                     (info.param.whileKeepingEarlier ? "KeepingEarlier"
