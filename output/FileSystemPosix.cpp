@@ -2,7 +2,9 @@
 // everything after that goes through the descriptors, so nothing renamed or swapped on the
 // path during the save can redirect it. A regular file is replaced by a complete, synced copy
 // wherever that keeps it as it was; otherwise it is written in place with its earlier content
-// kept until the write is through. A new name appears only with the complete text.
+// kept, in memory and in a backup, until the write is through. A new name appears only with
+// the complete text. In sticky shared folders, what another user planted under the name is
+// neither followed nor opened.
 #include "FileSystemPosix.h"
 
 #include <algorithm>
@@ -676,8 +678,8 @@ private:
     // The link is read through the same descriptor that its owner was checked on.
     static bool ReadAllowedLink(int folder, const std::string& name, std::string& target) {
         const Fd link(::openat(folder, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
-        struct stat linkSt {
-        }, folderSt{};
+        struct stat linkSt {};
+        struct stat folderSt {};
         if (!link || ::fstat(link.get(), &linkSt) != 0 || !S_ISLNK(linkSt.st_mode) ||
             ::fstat(folder, &folderSt) != 0 || !MayFollow(folderSt, linkSt))
             return false;
