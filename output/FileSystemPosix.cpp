@@ -2,7 +2,9 @@
 // everything after that goes through the descriptors, so nothing renamed or swapped on the
 // path during the save can redirect it. A regular file is replaced by a complete, synced copy
 // wherever that keeps it as it was; otherwise it is written in place with its earlier content
-// kept until the write is through. A new name appears only with the complete text.
+// kept, in memory and in a backup, until the write is through. A new name appears only with
+// the complete text. In sticky shared folders, what another user planted under the name is
+// neither followed nor opened.
 #include "FileSystemPosix.h"
 
 #include <algorithm>
@@ -11,6 +13,8 @@
 #include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -80,6 +84,33 @@ std::pair<std::string, std::string> SplitPath(const std::string& path) {
     if (slash == std::string::npos)
         return {".", path};
     return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
+}
+
+// The kernel protects its own path walks in sticky shared folders (such as /tmp) from names
+// that another user planted; the save walks the last links itself, so it applies the same
+// rules, as the common distributions set them (protected_symlinks=1, protected_regular=2,
+// protected_fifos=2), whatever this machine's setting. Root is no exception, as in the kernel.
+bool StickyAndWritableBy(const struct stat& folder, mode_t others) {
+    return (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & others) != 0;
+}
+
+// A link there is followed only when it is the saving user's or the folder owner's.
+bool MayFollow(const struct stat& folder, const struct stat& link) {
+    return !StickyAndWritableBy(folder, S_IWOTH) || link.st_uid == ::geteuid() ||
+           link.st_uid == folder.st_uid;
+}
+
+// An existing file or pipe there is opened only when it is the saving user's or the folder
+// owner's; a folder writable by its group counts as shared.
+bool MayOpen(const struct stat& folder, const struct stat& file) {
+    return !(S_ISREG(file.st_mode) || S_ISFIFO(file.st_mode)) ||
+           !StickyAndWritableBy(folder, S_IWOTH | S_IWGRP) || file.st_uid == ::geteuid() ||
+           file.st_uid == folder.st_uid;
+}
+
+bool MayOpenIn(int folder, const struct stat& file) {
+    struct stat st {};
+    return ::fstat(folder, &st) == 0 && MayOpen(st, file);
 }
 
 // Opened to be synced where it can be; a folder that may not be read is still usable as the
@@ -339,6 +370,54 @@ bool TakeOverAttributes(int from, const struct stat& target, int to) {
            taken.st_gid == target.st_gid && (taken.st_mode & 07777) == (target.st_mode & 07777);
 }
 
+// The user's own folder for the program's state, where a backup goes when the file's folder
+// cannot hold one: $XDG_STATE_HOME/scenario-composer, by default
+// ~/.local/state/scenario-composer. Missing folders are made private; the last one is used
+// only when it is a real folder of the user's that nobody else may write to, so that no one
+// can read, swap or redirect a backup there. An invalid descriptor when there is none.
+Fd OpenStateFolder() {
+    std::string path;
+    const char* state = std::getenv("XDG_STATE_HOME");
+    if (state && state[0] == '/') {
+        path = state;
+    } else {
+        const char* home = std::getenv("HOME");
+        if (!home || home[0] != '/')
+            return Fd();
+        path = std::string(home) + "/.local/state";
+    }
+    path += "/scenario-composer";
+    Fd folder(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    for (std::size_t at = 0; folder && at < path.size();) {
+        const std::size_t end = std::min(path.find('/', at), path.size());
+        const std::string part = path.substr(at, end - at);
+        at = end + 1;
+        if (part.empty() || part == ".")
+            continue;
+        const bool last = at >= path.size();
+        if (::mkdirat(folder.get(), part.c_str(), 0700) != 0 && errno != EEXIST)
+            return Fd();
+        folder = Fd(::openat(folder.get(), part.c_str(),
+                             (last ? O_RDONLY | O_NOFOLLOW : O_PATH) | O_DIRECTORY | O_CLOEXEC));
+    }
+    struct stat st {};
+    if (!folder || ::fstat(folder.get(), &st) != 0 || st.st_uid != ::geteuid() ||
+        (st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+        return Fd();
+    return folder;
+}
+
+// A backup in the state folder is named after the file, so that its owner finds it there:
+// "<file name>.backup-XXXXXXXX", the file name shortened to fit the system's limit.
+std::string StateBackupName(const std::string& fileName) {
+    const std::string suffix = RandomName(".backup-");
+    std::size_t keep = std::min(fileName.size(), std::size_t(NAME_MAX) - suffix.size());
+    while (keep > 0 && keep < fileName.size() &&
+           (static_cast<unsigned char>(fileName[keep]) & 0xC0) == 0x80)
+        --keep; // not inside a character
+    return fileName.substr(0, keep) + suffix;
+}
+
 class PosixSaveTarget : public SaveTarget {
 public:
     enum class Kind { NewName, Regular, Special };
@@ -411,7 +490,8 @@ private:
     bool TakeTheNameOver() {
         file_ = Fd(::openat(folder_.get(), name_.c_str(),
                             O_RDWR | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
-        if (!file_ || ::fstat(file_.get(), &st_) != 0 || !S_ISREG(st_.st_mode))
+        if (!file_ || ::fstat(file_.get(), &st_) != 0 || !S_ISREG(st_.st_mode) ||
+            !MayOpenIn(folder_.get(), st_))
             return false;
         kind_ = Kind::Regular;
         if (st_.st_nlink != 1 || !TakeOverAttributes(file_.get(), st_, temporary_.fd()))
@@ -431,13 +511,13 @@ private:
     }
 
     // The file keeps its identity: same inode, links, owner and attributes. Its earlier
-    // content is read first and kept (in memory, and in a backup beside it where the folder
-    // allows) until the new text is through, and put back if writing fails.
+    // content is read first and kept, in memory and in a complete, synced backup, until the
+    // new text is through, and put back if writing fails. Without a backup nothing is written:
+    // a kill part-way would lose the earlier content.
     bool CommitInPlace(std::string_view text) {
         std::string earlier;
-        if (!ReadAll(file_.get(), st_.st_size, earlier))
+        if (!ReadAll(file_.get(), st_.st_size, earlier) || !KeepBackup(earlier))
             return false;
-        const std::string backup = KeepBackup(earlier);
 
         std::size_t written = 0;
         bool truncated = false;
@@ -445,7 +525,7 @@ private:
             (text.size() >= earlier.size() ||
              (truncated = ::ftruncate(file_.get(), static_cast<off_t>(text.size())) == 0)) &&
             ::fsync(file_.get()) == 0) {
-            DropBackup(backup);
+            DropBackup();
             return true;
         }
         // Only what was overwritten goes back, so that restoring needs no room that the
@@ -457,32 +537,54 @@ private:
             ::fsync(file_.get()) == 0;
         // Should even that fail, the backup stays for the user.
         if (restored)
-            DropBackup(backup);
+            DropBackup();
         return false;
     }
 
-    // A complete, synced copy of the earlier content under a backup name, or "" where the
-    // folder does not allow one (no write right, no room): the copy in memory must do.
-    std::string KeepBackup(std::string_view earlier) {
+    // A complete, synced copy of the earlier content: beside the file as
+    // ".scn-backup-XXXXXXXX", or, where its folder does not allow one (no write right, no
+    // room), in the user's state folder. False when neither can hold it.
+    bool KeepBackup(std::string_view earlier) {
+        if (PublishBackup(folder_.get(), earlier, [] { return RandomName(kBackupPrefix); })) {
+            backupFolder_ = folder_.get();
+            return true;
+        }
+        stateFolder_ = OpenStateFolder();
+        if (stateFolder_ &&
+            PublishBackup(stateFolder_.get(), earlier, [this] { return StateBackupName(name_); })) {
+            backupFolder_ = stateFolder_.get();
+            return true;
+        }
+        return false;
+    }
+
+    bool PublishBackup(int folder, std::string_view earlier,
+                       const std::function<std::string()>& nameFor) {
         Temporary copy;
-        if (!copy.Make(folder_.get(), 0600, unnamed_) || !WriteAllAt(copy.fd(), earlier) ||
+        if (!copy.Make(folder, 0600, unnamed_) || !WriteAllAt(copy.fd(), earlier) ||
             ::fsync(copy.fd()) != 0)
-            return "";
+            return false;
         for (int attempt = 0; attempt < 16; ++attempt) {
-            std::string name = RandomName(kBackupPrefix);
+            std::string name = nameFor();
             if (copy.Publish(name, false)) {
-                SyncFolder(folder_.get());
-                return name;
+                // The name must last as long as the write it guards.
+                if (!SyncFolder(folder)) {
+                    ::unlinkat(folder, name.c_str(), 0);
+                    return false;
+                }
+                backup_ = std::move(name);
+                return true;
             }
             if (errno != EEXIST)
                 break;
         }
-        return "";
+        return false;
     }
 
-    void DropBackup(const std::string& backup) {
-        if (!backup.empty())
-            ::unlinkat(folder_.get(), backup.c_str(), 0);
+    void DropBackup() {
+        if (!backup_.empty())
+            ::unlinkat(backupFolder_, backup_.c_str(), 0);
+        backup_.clear();
     }
 
     Fd folder_;
@@ -493,6 +595,9 @@ private:
     Temporary temporary_;
     bool unnamed_;
     bool refused_ = false;
+    Fd stateFolder_;
+    int backupFolder_ = -1; // folder_ or stateFolder_
+    std::string backup_;    // its name there; empty: none
 };
 
 constexpr int kMaxLinks = 40; // as the kernel's own limit on a path's symbolic links
@@ -515,7 +620,7 @@ public:
                              O_RDWR | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
             if (file) {
                 struct stat st {};
-                if (::fstat(file.get(), &st) != 0)
+                if (::fstat(file.get(), &st) != 0 || !MayOpenIn(folder.get(), st))
                     return nullptr;
                 const auto kind = S_ISREG(st.st_mode) ? PosixSaveTarget::Kind::Regular
                                                       : PosixSaveTarget::Kind::Special;
@@ -534,7 +639,7 @@ public:
             if (errno != ELOOP)
                 return nullptr;
             std::string target;
-            if (!ReadLink(folder.get(), name, target))
+            if (!ReadAllowedLink(folder.get(), name, target))
                 return nullptr;
             auto [linkFolder, linkName] = SplitPath(target);
             if (linkFolder != ".") {
@@ -570,9 +675,16 @@ private:
         return writer;
     }
 
-    static bool ReadLink(int folder, const std::string& name, std::string& target) {
+    // The link is read through the same descriptor that its owner was checked on.
+    static bool ReadAllowedLink(int folder, const std::string& name, std::string& target) {
+        const Fd link(::openat(folder, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        struct stat linkSt {};
+        struct stat folderSt {};
+        if (!link || ::fstat(link.get(), &linkSt) != 0 || !S_ISLNK(linkSt.st_mode) ||
+            ::fstat(folder, &folderSt) != 0 || !MayFollow(folderSt, linkSt))
+            return false;
         std::vector<char> buffer(PATH_MAX);
-        const ssize_t n = ::readlinkat(folder, name.c_str(), buffer.data(), buffer.size());
+        const ssize_t n = ::readlinkat(link.get(), "", buffer.data(), buffer.size());
         if (n <= 0 || static_cast<std::size_t>(n) >= buffer.size())
             return false;
         target.assign(buffer.data(), static_cast<std::size_t>(n));

@@ -82,6 +82,9 @@ protected:
         home_ = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         ASSERT_GE(home_, 0);
         scratch_ = std::make_unique<ScratchFolder>();
+        // A backup that an in-process save keeps in the user's state folder goes there.
+        stateHome_ = std::make_unique<ScratchFolder>();
+        ASSERT_EQ(::setenv("XDG_STATE_HOME", stateHome_->path().c_str(), 1), 0);
         ASSERT_EQ(::mkdir(at("sub").c_str(), 0755), 0);
         ASSERT_TRUE(WriteFile(at("bystander.txt"), "untouched\r\n"));
         ASSERT_EQ(::chdir(root().c_str()), 0);
@@ -92,6 +95,10 @@ protected:
             ::close(home_);
         }
         scratch_.reset();
+        if (stateHome_) {
+            EXPECT_EQ(ListTree(stateHome_->path()), Listing()) << "a save left a backup";
+        }
+        stateHome_.reset();
     }
 
     const std::string& root() const { return scratch_->path(); }
@@ -105,6 +112,7 @@ protected:
 
     int home_ = -1;
     std::unique_ptr<ScratchFolder> scratch_;
+    std::unique_ptr<ScratchFolder> stateHome_;
 };
 
 template <typename Row>
@@ -391,7 +399,7 @@ INSTANTIATE_TEST_SUITE_P(Save, WritesSpecialFileInPlace,
 // permission), and under a real file-size limit with SIGXFSZ ignored, so that the write itself
 // fails as it does on a full disk.
 enum class Folder { Writable, NoWriteRight, Sticky };
-enum class Owner { User, Other };
+enum class Owner { User, Other, Root };
 enum class Identity { Replaced, Same };
 
 struct UserRow {
@@ -417,11 +425,15 @@ void PrintTo(const UserRow& row, std::ostream* os) {
 TEST_P(SavesAsOtherUserOrUnderSizeLimit, KeepsTheFileAsItWasOrSavesIt) {
     const UserRow& row = std::get<0>(GetParam());
     const bool namedTemporaries = std::get<1>(GetParam());
-    if (row.owner == Owner::Other && !RunningAsRoot())
+    if (row.owner != Owner::User && !RunningAsRoot())
         GTEST_SKIP() << "needs root to make a file of another user";
     const User user = Nobody();
-    const uid_t ownerUid = row.owner == Owner::Other ? kOtherUid : user.uid;
-    const gid_t ownerGid = row.owner == Owner::Other ? kOtherGid : user.gid;
+    const uid_t ownerUid = row.owner == Owner::Other  ? kOtherUid
+                           : row.owner == Owner::Root ? 0
+                                                      : user.uid;
+    const gid_t ownerGid = row.owner == Owner::Other  ? kOtherGid
+                           : row.owner == Owner::Root ? 0
+                                                      : user.gid;
 
     // The probe and its input sit where that user can reach and read them.
     ASSERT_EQ(::chmod(root().c_str(), 0755), 0);
@@ -491,6 +503,17 @@ TEST_P(SavesAsOtherUserOrUnderSizeLimit, KeepsTheFileAsItWasOrSavesIt) {
     after.erase(targetName);
     after.erase("t.link");
     EXPECT_EQ(after, expectedListing);
+
+    // In a folder without write right the backup went to the user's state folder, which is
+    // private to the user and empty again afterwards.
+    const std::string state = ProbeStateFolder(probe, true);
+    if (row.folder == Folder::NoWriteRight && row.earlier) {
+        const struct stat stateSt = LstatOf(state);
+        EXPECT_TRUE(S_ISDIR(stateSt.st_mode)) << "no state folder";
+        EXPECT_EQ(stateSt.st_mode & 07777, 0700u);
+        EXPECT_EQ(stateSt.st_uid, user.uid);
+    }
+    EXPECT_EQ(ListTree(state), Listing());
 }
 
 const std::string kOld = "EARLIER CONTENT\r\nkept whole\r\n";
@@ -528,12 +551,15 @@ INSTANTIATE_TEST_SUITE_P(
             // The file must open for reading as well as writing.
             UserRow{"WriteOnlyFile", Folder::Writable, kOld, 0200, Owner::User, false, "t", 0,
                     kText, kCannot, kOld, Identity::Same},
-            // Someone else's file that this user may write, in a shared folder where only the
-            // owner may rename it: written in place, keeping its owner.
-            UserRow{"StickyFolderOtherUsersFile", Folder::Sticky, kOld, 0666, Owner::Other, false,
+            // The shared folder's owner's file that this user may write, where only its owner
+            // may rename it: written in place, keeping its owner.
+            UserRow{"StickyFolderFolderOwnersFile", Folder::Sticky, kOld, 0666, Owner::Root, false,
                     "t", 0, kText, kNone, kText, Identity::Same},
-            UserRow{"StickyFolderOtherUsersFileSizeLimit", Folder::Sticky, kOld, 0666, Owner::Other,
-                    false, "t", 4, kText, kStream, kOld, Identity::Same},
+            UserRow{"StickyFolderFolderOwnersFileSizeLimit", Folder::Sticky, kOld, 0666,
+                    Owner::Root, false, "t", 4, kText, kStream, kOld, Identity::Same},
+            // A third user's file there is not opened at all, as the kernel would not.
+            UserRow{"StickyFolderOtherUsersFile", Folder::Sticky, kOld, 0666, Owner::Other, false,
+                    "t", 0, kText, kCannot, kOld, Identity::Same},
             UserRow{"StickyFolderOwnFile", Folder::Sticky, kOld, 0640, Owner::User, false, "t", 0,
                     kText, kNone, kText, Identity::Replaced},
             UserRow{"OtherUsersFileInOwnFolder", Folder::Writable, kOld, 0666, Owner::Other, false,
@@ -558,6 +584,266 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(std::get<0>(info.param).name) +
                (std::get<1>(info.param) ? "NamedTemporaries" : "");
     });
+
+// ---------------------------------------------------------------------------------------------
+// A sticky shared folder (such as /tmp) where one user plants a link, a file or a pipe under
+// the name another user will save to. The save walks the last links itself, so it applies the
+// kernel's own protection, whatever the machine's setting: a link there is followed only when
+// it belongs to the saving user or to the folder's owner, and an existing file or pipe is
+// opened only when it belongs to one of them. Root is no exception.
+enum class Who { Root, Nobody, Other };
+enum class Planted { LinkToFile, LinkToNewName, File, Fifo };
+
+struct PlantedRow {
+    const char* name;
+    Who saver;
+    Who folderOwner;
+    mode_t folderMode;
+    Planted planted;
+    Who plantedBy;
+    bool refused;
+};
+using PlantedInSharedFolder = SaveTable<PlantedRow>;
+void PrintTo(const PlantedRow& row, std::ostream* os) {
+    *os << row.name;
+}
+
+User UserOf(Who who) {
+    switch (who) {
+    case Who::Root:
+        return {0, 0};
+    case Who::Nobody:
+        return Nobody();
+    case Who::Other:
+        return {kOtherUid, kOtherGid};
+    }
+    return {0, 0};
+}
+
+TEST_P(PlantedInSharedFolder, FollowsOrOpensOnlyWhatTheKernelWould) {
+    const PlantedRow& row = GetParam();
+    if (!RunningAsRoot())
+        GTEST_SKIP() << "needs root to plant files of other users";
+    ASSERT_EQ(::chmod(root().c_str(), 0755), 0);
+    const std::string probe = InstallProbe(root());
+    ASSERT_TRUE(WriteFile(at("bin/text"), "PLANTED FOR\r\n", 0644));
+
+    // What a followed link would reach: a file of the saving user's own, in a private folder.
+    const User saver = UserOf(row.saver);
+    const std::string victim = at("victim");
+    ASSERT_EQ(::mkdir(victim.c_str(), 0700), 0);
+    ASSERT_TRUE(WriteFile(victim + "/own.txt", "the saver's own file\r\n", 0600));
+    ASSERT_EQ(::chown((victim + "/own.txt").c_str(), saver.uid, saver.gid), 0);
+    ASSERT_EQ(::chown(victim.c_str(), saver.uid, saver.gid), 0);
+
+    const std::string shared = at("shared");
+    ASSERT_EQ(::mkdir(shared.c_str(), 0755), 0);
+    const std::string planted = shared + "/t.scn";
+    switch (row.planted) {
+    case Planted::LinkToFile:
+        ASSERT_EQ(::symlink((victim + "/own.txt").c_str(), planted.c_str()), 0);
+        break;
+    case Planted::LinkToNewName:
+        ASSERT_EQ(::symlink((victim + "/new.txt").c_str(), planted.c_str()), 0);
+        break;
+    case Planted::File:
+        ASSERT_TRUE(WriteFile(planted, "planted file\r\n", 0666));
+        break;
+    case Planted::Fifo:
+        ASSERT_EQ(::mkfifo(planted.c_str(), 0666), 0);
+        ASSERT_EQ(::chmod(planted.c_str(), 0666), 0); // past the umask
+        break;
+    }
+    const User planter = UserOf(row.plantedBy);
+    ASSERT_EQ(::lchown(planted.c_str(), planter.uid, planter.gid), 0);
+    // The group is the unprivileged user's, so that a group-writable folder is writable to it.
+    ASSERT_EQ(::chown(shared.c_str(), UserOf(row.folderOwner).uid, Nobody().gid), 0);
+    ASSERT_EQ(::chmod(shared.c_str(), row.folderMode), 0);
+    // A pipe with a reader, so that only the rule can refuse it.
+    const int reader = row.planted == Planted::Fifo
+                           ? ::open(planted.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)
+                           : -1;
+    const Listing before = ListTree(root());
+
+    ProbeRun run;
+    run.args = {"t", at("bin/text")};
+    run.folder = shared;
+    run.asNobody = row.saver == Who::Nobody;
+    const ProbeResult result = RunProbe(probe, run);
+    std::string received;
+    if (reader >= 0) {
+        char buffer[4096];
+        ssize_t n;
+        while ((n = ::read(reader, buffer, sizeof buffer)) > 0)
+            received.append(buffer, static_cast<std::size_t>(n));
+        ::close(reader);
+    }
+    ASSERT_FALSE(result.timedOut);
+    const Listing after = ListTree(root());
+    if (row.refused) {
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.output, kCannot);
+        EXPECT_EQ(received, "");
+        EXPECT_EQ(after, before);
+        return;
+    }
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    const std::string reached = row.planted == Planted::LinkToFile      ? "victim/own.txt"
+                                : row.planted == Planted::LinkToNewName ? "victim/new.txt"
+                                                                        : "shared/t.scn";
+    if (row.planted == Planted::Fifo) {
+        EXPECT_EQ(received, "PLANTED FOR\r\n");
+    } else {
+        EXPECT_EQ(ReadFile(at(reached)), "PLANTED FOR\r\n");
+    }
+    Listing expected = before;
+    expected[reached] = after.count(reached) ? after.at(reached) : "";
+    EXPECT_EQ(after, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Save, PlantedInSharedFolder,
+    ::testing::Values(
+        // Root's save, in a world-writable sticky folder of another user's, of what the
+        // unprivileged user planted: a link to a root-only file, a link to a new name in a
+        // root-only folder, a file and a pipe.
+        PlantedRow{"RootLinkToOwnFile", Who::Root, Who::Other, 01777, Planted::LinkToFile,
+                   Who::Nobody, true},
+        PlantedRow{"RootLinkToNewName", Who::Root, Who::Other, 01777, Planted::LinkToNewName,
+                   Who::Nobody, true},
+        PlantedRow{"RootFile", Who::Root, Who::Other, 01777, Planted::File, Who::Nobody, true},
+        PlantedRow{"RootFifo", Who::Root, Who::Other, 01777, Planted::Fifo, Who::Nobody, true},
+        // An ordinary user's save, in root's sticky folder (as /tmp), of what a third user
+        // planted.
+        PlantedRow{"UserLinkToOwnFile", Who::Nobody, Who::Root, 01777, Planted::LinkToFile,
+                   Who::Other, true},
+        PlantedRow{"UserLinkToNewName", Who::Nobody, Who::Root, 01777, Planted::LinkToNewName,
+                   Who::Other, true},
+        PlantedRow{"UserFile", Who::Nobody, Who::Root, 01777, Planted::File, Who::Other, true},
+        PlantedRow{"UserFifo", Who::Nobody, Who::Root, 01777, Planted::Fifo, Who::Other, true},
+        // Files and pipes are refused in a group-writable sticky folder too; links are not.
+        PlantedRow{"GroupWritableFile", Who::Nobody, Who::Root, 01770, Planted::File, Who::Other,
+                   true},
+        PlantedRow{"GroupWritableFifo", Who::Nobody, Who::Root, 01770, Planted::Fifo, Who::Other,
+                   true},
+        PlantedRow{"GroupWritableLink", Who::Nobody, Who::Root, 01770, Planted::LinkToFile,
+                   Who::Other, false},
+        // What the saving user or the folder's owner put there is used.
+        PlantedRow{"OwnLink", Who::Nobody, Who::Root, 01777, Planted::LinkToFile, Who::Nobody,
+                   false},
+        PlantedRow{"FolderOwnersLink", Who::Nobody, Who::Root, 01777, Planted::LinkToNewName,
+                   Who::Root, false},
+        PlantedRow{"FolderOwnersFile", Who::Nobody, Who::Root, 01777, Planted::File, Who::Root,
+                   false},
+        PlantedRow{"FolderOwnersFifo", Who::Nobody, Who::Root, 01777, Planted::Fifo, Who::Root,
+                   false},
+        PlantedRow{"RootOwnFile", Who::Root, Who::Other, 01777, Planted::File, Who::Root, false},
+        // Without the sticky bit, anyone may replace the name anyway: nothing to protect.
+        PlantedRow{"NotStickyLink", Who::Nobody, Who::Root, 0777, Planted::LinkToFile, Who::Other,
+                   false}),
+    RowName<PlantedRow>);
+
+// ---------------------------------------------------------------------------------------------
+// The backup of a file written in place in a folder without write right goes to the user's
+// state folder, made private where it is missing. One that is not a real folder of the
+// user's own, closed to others, is not used; the file is then not written at all, since a
+// kill part-way would lose its earlier content.
+enum class StateSetup { Missing, FromXdgStateHome, Private, LinkToOwnFolder, OtherUsers, Open };
+
+struct StateRow {
+    const char* name;
+    StateSetup setup;
+    bool used;
+};
+using KeepsTheBackupInTheStateFolder = SaveTable<StateRow>;
+void PrintTo(const StateRow& row, std::ostream* os) {
+    *os << row.name;
+}
+
+TEST_P(KeepsTheBackupInTheStateFolder, OnlyInAPrivateFolderOfTheUsersOwn) {
+    const StateRow& row = GetParam();
+    if (row.setup == StateSetup::OtherUsers && !RunningAsRoot())
+        GTEST_SKIP() << "needs root to make a folder of another user";
+    const User user = Nobody();
+    ASSERT_EQ(::chmod(root().c_str(), 0755), 0);
+    const std::string probe = InstallProbe(root());
+    ASSERT_TRUE(WriteFile(at("bin/text"), kText, 0644));
+    const std::string home = ProbeHome(probe, true);
+    const auto folderOf = [](const std::string& path, mode_t mode, uid_t uid, gid_t gid) {
+        ASSERT_EQ(::mkdir(path.c_str(), mode), 0);
+        ASSERT_EQ(::chown(path.c_str(), uid, gid), 0);
+        ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+    };
+    std::string stateHome;
+    std::string state = ProbeStateFolder(probe, true);
+    if (row.setup == StateSetup::FromXdgStateHome) {
+        stateHome = home + "/xdg";
+        state = stateHome + "/scenario-composer";
+    } else if (row.setup != StateSetup::Missing) {
+        folderOf(home + "/.local", 0700, user.uid, user.gid);
+        folderOf(home + "/.local/state", 0700, user.uid, user.gid);
+    }
+    switch (row.setup) {
+    case StateSetup::Private:
+        folderOf(state, 0700, user.uid, user.gid);
+        break;
+    case StateSetup::LinkToOwnFolder:
+        folderOf(home + "/elsewhere", 0700, user.uid, user.gid);
+        ASSERT_EQ(::symlink((home + "/elsewhere").c_str(), state.c_str()), 0);
+        ASSERT_EQ(::lchown(state.c_str(), user.uid, user.gid), 0);
+        break;
+    case StateSetup::OtherUsers:
+        folderOf(state, 0700, kOtherUid, kOtherGid);
+        break;
+    case StateSetup::Open:
+        folderOf(state, 0777, user.uid, user.gid);
+        break;
+    default:
+        break;
+    }
+    const std::string work = at("work");
+    ASSERT_EQ(::mkdir(work.c_str(), 0755), 0);
+    ASSERT_TRUE(WriteFile(work + "/t.scn", kOld, 0644));
+    ASSERT_EQ(::chown((work + "/t.scn").c_str(), user.uid, user.gid), 0);
+    ASSERT_EQ(::chown(work.c_str(), user.uid, user.gid), 0);
+    ASSERT_EQ(::chmod(work.c_str(), 0555), 0);
+    const Listing before = ListTree(root());
+
+    ProbeRun run;
+    run.args = {"t", at("bin/text")};
+    run.folder = work;
+    run.asNobody = true;
+    run.stateHome = stateHome;
+    const ProbeResult result = RunProbe(probe, run);
+    ASSERT_FALSE(result.timedOut);
+    if (!row.used) {
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.output, kStream);
+        EXPECT_EQ(ListTree(root()), before); // nothing written, no backup anywhere
+        return;
+    }
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_EQ(ReadFile(work + "/t.scn"), kText);
+    // Every folder made on the way is private to the user; the backup is gone again.
+    for (std::string folder = state; folder.size() > home.size();
+         folder = folder.substr(0, folder.rfind('/'))) {
+        const struct stat st = LstatOf(folder);
+        EXPECT_TRUE(S_ISDIR(st.st_mode)) << folder;
+        EXPECT_EQ(st.st_mode & 07777, 0700u) << folder;
+        EXPECT_EQ(st.st_uid, user.uid) << folder;
+    }
+    EXPECT_EQ(ListTree(state), Listing());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Save, KeepsTheBackupInTheStateFolder,
+    ::testing::Values(StateRow{"MadeWhereMissing", StateSetup::Missing, true},
+                      StateRow{"MadeInXdgStateHome", StateSetup::FromXdgStateHome, true},
+                      StateRow{"Existing", StateSetup::Private, true},
+                      StateRow{"LinkInItsPlace", StateSetup::LinkToOwnFolder, false},
+                      StateRow{"AnotherUsersFolder", StateSetup::OtherUsers, false},
+                      StateRow{"FolderOpenToOthers", StateSetup::Open, false}),
+    RowName<StateRow>);
 
 // ---------------------------------------------------------------------------------------------
 // Root saving over another user's file: the replacement is given the file's owner, group and
@@ -771,7 +1057,7 @@ TEST_F(SaveTest, PipeWhoseReaderLeaves) {
 
 // ---------------------------------------------------------------------------------------------
 // Each way a save can go, set up in a folder of its own for the unprivileged user.
-enum class Kind { NewName, Replace, InPlaceWithBackup, InPlaceInMemory };
+enum class Kind { NewName, Replace, InPlaceBackupBeside, InPlaceBackupAtHome };
 
 const char* KindName(Kind kind) {
     switch (kind) {
@@ -779,16 +1065,17 @@ const char* KindName(Kind kind) {
         return "NewName";
     case Kind::Replace:
         return "Replace";
-    case Kind::InPlaceWithBackup:
-        return "InPlaceWithBackup";
-    case Kind::InPlaceInMemory:
-        return "InPlaceInMemory";
+    case Kind::InPlaceBackupBeside:
+        return "InPlaceBackupBeside";
+    case Kind::InPlaceBackupAtHome:
+        return "InPlaceBackupAtHome";
     }
     return "";
 }
 
 // The earlier file for `kind` (none for a new name), owned by the user; a second hard link
-// makes the save go in place with a backup beside, a folder without write right in memory.
+// makes the save go in place with a backup beside, a folder without write right in place
+// with a backup in the user's state folder.
 void PrepareKind(Kind kind, const std::string& work, const std::string& earlier) {
     const User user = Nobody();
     ASSERT_EQ(::mkdir(work.c_str(), 0755), 0);
@@ -796,11 +1083,11 @@ void PrepareKind(Kind kind, const std::string& work, const std::string& earlier)
         ASSERT_TRUE(WriteFile(work + "/t.scn", earlier));
         ASSERT_EQ(::chown((work + "/t.scn").c_str(), user.uid, user.gid), 0);
     }
-    if (kind == Kind::InPlaceWithBackup) {
+    if (kind == Kind::InPlaceBackupBeside) {
         ASSERT_EQ(::link((work + "/t.scn").c_str(), (work + "/t.link").c_str()), 0);
     }
     ASSERT_EQ(::chown(work.c_str(), user.uid, user.gid), 0);
-    ASSERT_EQ(::chmod(work.c_str(), kind == Kind::InPlaceInMemory ? 0555 : 0755), 0);
+    ASSERT_EQ(::chmod(work.c_str(), kind == Kind::InPlaceBackupAtHome ? 0555 : 0755), 0);
 }
 
 class FullDisk : public SaveTest, public ::testing::WithParamInterface<Kind> {
@@ -849,8 +1136,8 @@ TEST_P(FullDisk, LeavesTheEarlierFileIntact) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Save, FullDisk,
-                         ::testing::Values(Kind::NewName, Kind::Replace, Kind::InPlaceWithBackup,
-                                           Kind::InPlaceInMemory),
+                         ::testing::Values(Kind::NewName, Kind::Replace, Kind::InPlaceBackupBeside,
+                                           Kind::InPlaceBackupAtHome),
                          [](const ::testing::TestParamInfo<Kind>& info) {
                              return std::string(KindName(info.param));
                          });
@@ -894,10 +1181,10 @@ TEST_P(MemoryExhaustion, LeavesTheEarlierFileIntact) {
 INSTANTIATE_TEST_SUITE_P(Save, MemoryExhaustion,
                          ::testing::Values(MemoryRow{Kind::NewName, false},
                                            MemoryRow{Kind::Replace, false},
-                                           MemoryRow{Kind::InPlaceWithBackup, false},
-                                           MemoryRow{Kind::InPlaceInMemory, false},
-                                           MemoryRow{Kind::InPlaceWithBackup, true},
-                                           MemoryRow{Kind::InPlaceInMemory, true}),
+                                           MemoryRow{Kind::InPlaceBackupBeside, false},
+                                           MemoryRow{Kind::InPlaceBackupAtHome, false},
+                                           MemoryRow{Kind::InPlaceBackupBeside, true},
+                                           MemoryRow{Kind::InPlaceBackupAtHome, true}),
                          [](const ::testing::TestParamInfo<MemoryRow>& info) {
                              return std::string(KindName(info.param.kind)) +
                                     (info.param.whileKeepingEarlier ? "KeepingEarlier"

@@ -48,6 +48,30 @@ TEST(WindowRules, StartupFailureText) {
               "Exception E in module m at FFFFFFFF.\nx.");
 }
 
+// The start-up text has a full-stop rule of its own: only a final "." keeps the stop away.
+// The commands' rule (a stop after a code above the full stop's) gives a different text for
+// every message below, so a start-up text built with it fails here.
+TEST(WindowRules, StartupFullStopIsNotTheCommandsRule) {
+    const struct {
+        std::string message;
+        std::string startup; // the message line of the start-up text
+        std::string command; // the commands' failure box
+    } cases[] = {
+        {"wow!", "wow!.", "wow!"}, {"(x)", "(x).", "(x)"}, {"a,", "a,.", "a,"},
+        {"a-", "a-.", "a-"},       {"a ", "a .", "a "},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(StartupFailureText("E", "m", 0, c.message),
+                  "Exception E in module m at 00000000.\n" + c.startup)
+            << c.message;
+        EXPECT_EQ(WithFullStop(c.message), c.command) << c.message;
+    }
+    // Where both rules agree: a question mark gets a stop, a full stop none.
+    for (const std::string message : {"why?", "done."})
+        EXPECT_EQ(StartupFailureText("E", "m", 0, message),
+                  "Exception E in module m at 00000000.\n" + WithFullStop(message));
+}
+
 TEST(WindowRules, Title) {
     const struct {
         const char* path;

@@ -201,7 +201,36 @@ std::string InstallProbe(const std::string& scratch) {
     const std::optional<std::string> bytes = ReadFile(SAVE_PROBE);
     if (!bytes || !WriteFile(probe, *bytes, 0755))
         throw std::runtime_error("cannot copy the probe");
+    ::mkdir((scratch + "/home").c_str(), 0755);
+    const User nobody = Nobody();
+    for (const bool asNobody : {false, true}) {
+        const std::string home = ProbeHome(probe, asNobody);
+        ::mkdir(home.c_str(), 0700);
+        if (asNobody && ::chown(home.c_str(), nobody.uid, nobody.gid) != 0)
+            throw std::runtime_error("cannot make the probe's home");
+    }
     return probe;
+}
+
+std::string ProbeHome(const std::string& probe, bool asNobody) {
+    const std::string scratch = probe.substr(0, probe.rfind("/bin/"));
+    return scratch + (asNobody && RunningAsRoot() ? "/home/nobody" : "/home/self");
+}
+
+std::string ProbeStateFolder(const std::string& probe, bool asNobody) {
+    return ProbeHome(probe, asNobody) + "/.local/state/scenario-composer";
+}
+
+std::vector<std::string> ProbeEnvironment(const std::string& home, const std::string& stateHome) {
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry; ++entry)
+        if (std::strncmp(*entry, "HOME=", 5) != 0 &&
+            std::strncmp(*entry, "XDG_STATE_HOME=", 15) != 0)
+            environment.emplace_back(*entry);
+    environment.push_back("HOME=" + home);
+    if (!stateHome.empty())
+        environment.push_back("XDG_STATE_HOME=" + stateHome);
+    return environment;
 }
 
 ProbeResult RunProbe(const std::string& probe, const ProbeRun& run) {
@@ -220,6 +249,12 @@ ProbeResult RunProbe(const std::string& probe, const ProbeRun& run) {
     for (std::string& arg : argv)
         cargv.push_back(arg.data());
     cargv.push_back(nullptr);
+    std::vector<std::string> environment =
+        ProbeEnvironment(ProbeHome(probe, run.asNobody), run.stateHome);
+    std::vector<char*> envp;
+    for (std::string& entry : environment)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
 
     const pid_t child = ::fork();
     if (child == 0) {
@@ -233,7 +268,7 @@ ProbeResult RunProbe(const std::string& probe, const ProbeRun& run) {
             if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
                 ::_exit(125);
         }
-        ::execvp(cargv[0], cargv.data());
+        ::execvpe(cargv[0], cargv.data(), envp.data());
         ::_exit(127);
     }
     ::close(out[1]);

@@ -51,6 +51,7 @@ struct ProbeRun {
     std::vector<std::string> args; // after the probe's own path
     std::string folder;            // the working folder
     bool asNobody = false;         // only when running as root
+    std::string stateHome;         // XDG_STATE_HOME; "": unset
     long fileSizeLimit = 0;        // RLIMIT_FSIZE, with SIGXFSZ ignored; 0: none
     int timeoutSeconds = 120;      // a hang fails the case instead of the suite
 };
@@ -59,6 +60,14 @@ struct ProbeResult {
     bool timedOut = false;
     std::string output; // stdout and stderr
 };
-// Copies the probe where any user can run it (below `scratch`) and returns that path.
+// Copies the probe where any user can run it (below `scratch`) and returns that path. Beside
+// it go the home folders that the probe gets as HOME, one for each user it runs as, so that
+// a backup the save keeps in the user's state folder never lands in a real home.
 std::string InstallProbe(const std::string& scratch);
+// The probe's HOME when run as that user, and the state folder the save keeps backups in when
+// XDG_STATE_HOME is unset.
+std::string ProbeHome(const std::string& probe, bool asNobody);
+std::string ProbeStateFolder(const std::string& probe, bool asNobody);
+// The environment of a probe: this one's, with HOME set and XDG_STATE_HOME unset or set.
+std::vector<std::string> ProbeEnvironment(const std::string& home, const std::string& stateHome);
 ProbeResult RunProbe(const std::string& probe, const ProbeRun& run);
