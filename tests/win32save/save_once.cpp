@@ -1,7 +1,10 @@
 // Saves a text of one repeated byte through the Windows file seam, for the kill test:
 //   save_once <path> <size> <byte>
-// Prints "ready" once the target is open, then commits; exit 0 on success.
+// Prints "ready" once the target is open, then commits and prints how long that took, in
+// milliseconds; exit 0 on success.
 #include "FileSystem.h"
+
+#include <windows.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,5 +20,9 @@ int main(int argc, char** argv) {
         return 1;
     std::puts("ready");
     std::fflush(stdout);
-    return target->Commit(text) ? 0 : 1;
+    const ULONGLONG begun = GetTickCount64();
+    if (!target->Commit(text))
+        return 1;
+    std::printf("committed in %llu ms\n", GetTickCount64() - begun);
+    return 0;
 }
