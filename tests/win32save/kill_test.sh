@@ -1,9 +1,11 @@
 #!/bin/bash
 # Kills saves of a 20 MiB text at random moments (a fixed seed) under Wine, for each kind of
-# save: a new name, a file replaced, a file written in place (it has a second hard link).
+# save: a new name, a file replaced, a file written in place (it has a second hard link), and,
+# run as root, one written in place on a drive with no room for a backup beside it.
 # Afterwards the target holds the whole earlier text (a new name: is absent) or the whole new
-# one, or the whole earlier text is in a backup (scn-backup-*.bak beside it); no temporary
-# (~sc*.tmp, or "~" and hex digits near the path limit) is left. Counts each outcome per kind.
+# one, or the whole earlier text is in a backup (scn-backup-*.bak beside it, or
+# target.scn.*.bak in %LOCALAPPDATA%\scenario-composer); no temporary (~sc*.tmp, or "~" and hex
+# digits near the path limit) is left. Counts each outcome per kind.
 # Usage: kill_test.sh <wine command...> <save_once.exe>
 set -u
 exe=${!#}
@@ -11,7 +13,11 @@ wine=("${@:1:$#-1}")
 trials=${SC_KILL_TRIALS:-20}
 size=$((20 << 20))
 scratch=$(mktemp -d "$PWD/kill.XXXXXX")
-trap 'rm -rf "$scratch"' EXIT
+small=$scratch/small
+local_backups=${WINEPREFIX:-$HOME/.wine}/drive_c/users/$(id -un)/AppData/Local/scenario-composer
+holder=
+trap '[ -n "$holder" ] && kill $holder 2>/dev/null; umount "$small" 2>/dev/null; rm -rf "$scratch"
+    rm -f "$local_backups"/target.scn.*.bak' EXIT
 RANDOM=20261215
 failures=0
 
@@ -23,12 +29,14 @@ holds() { # file letter
 # A fresh folder for one save of the kind, its target path in `target`.
 prepare() { # kind name
     dir=$scratch/$1-$2
+    [ "$1" = inplace-local ] && dir=$small/$2
+    out=$scratch/$1-$2.out
     mkdir "$dir"
     target=$dir/target.scn
     case $1 in
     new) ;;
     replace) head -c $size /dev/zero | tr '\0' o >"$target" ;;
-    inplace)
+    inplace*)
         head -c $size /dev/zero | tr '\0' o >"$target"
         ln "$target" "$dir/other.scn"
         ;;
@@ -37,23 +45,38 @@ prepare() { # kind name
 
 # Starts the save in the background (`pid`); returns once it has opened its target.
 start_save() {
-    "${wine[@]}" "$exe" "Z:${target//\//\\}" $size n >"$dir/out" 2>/dev/null &
+    "${wine[@]}" "$exe" "Z:${target//\//\\}" $size n >"$out" 2>/dev/null &
     pid=$!
     for ((w = 0; w < 3000; w++)); do
-        grep -q ready "$dir/out" 2>/dev/null && return 0
+        grep -q ready "$out" 2>/dev/null && return 0
         kill -0 $pid 2>/dev/null || return 1
         sleep 0.01
     done
     return 1
 }
 
-for kind in new replace inplace; do
+# One program that runs throughout keeps Wine's server up, which each start would otherwise pay
+# for anew, some seconds at a time.
+"${wine[@]}" "$exe" hold </dev/null >/dev/null 2>&1 &
+holder=$!
+
+kinds=(new replace inplace)
+# The drive holds the file and a little more: the backup goes to the local folder.
+if [ "$(id -u)" = 0 ] && mkdir "$small" &&
+    mount -t tmpfs -o size=$((size + (1 << 20))),mode=0755 sc-kill-small "$small"; then
+    kinds+=(inplace-local)
+else
+    echo "inplace-local skipped: mounting a small drive needs root"
+fi
+
+for kind in "${kinds[@]}"; do
     # How long the commit takes here, so that the kills spread over all of it.
     prepare $kind calibrate
     start_save || { echo "FAIL $kind: the save did not start"; exit 1; }
     wait $pid || { echo "FAIL $kind: the save itself failed"; exit 1; }
-    span=$(($(tr -d '\r' <"$dir/out" | sed -n 's/^committed in \([0-9]*\) ms$/\1/p') + 20))
-    rm -rf "$dir"
+    span=$(($(tr -d '\r' <"$out" | sed -n 's/^committed in \([0-9]*\) ms$/\1/p') + 20))
+    rm -rf "$dir" "$out"
+    [ -d "$local_backups" ] && rm -f "$local_backups"/target.scn.*.bak
     declare -A seen=([old]=0 [new]=0 [backup]=0 [backup_left]=0)
     for ((i = 0; i < trials; i++)); do
         prepare $kind $i
@@ -68,9 +91,10 @@ for kind in new replace inplace; do
             sleep 0.1
         done
         temps=$(find "$dir" -name '~*' | wc -l)
-        backups=$(find "$dir" -name 'scn-backup-*.bak')
+        backups=$(find "$dir" -name 'scn-backup-*.bak'
+            [ -d "$local_backups" ] && find "$local_backups" -name 'target.scn.*.bak')
         others=$(find "$dir" -type f ! -name '~*' ! -name 'scn-backup-*.bak' ! -name target.scn \
-            ! -name other.scn ! -name out | wc -l)
+            ! -name other.scn | wc -l)
         backup_whole=false
         for b in $backups; do holds "$b" o && backup_whole=true; done
         if holds "$target" n; then
@@ -99,7 +123,8 @@ for kind in new replace inplace; do
             echo "FAIL $kind $i: left $temps temporaries and $others other files:" $(ls -A "$dir")
             failures=$((failures + 1))
         fi
-        rm -rf "$dir"
+        rm -rf "$dir" "$out"
+        [ -d "$local_backups" ] && rm -f "$local_backups"/target.scn.*.bak
     done
     echo "$kind ($trials kills over ${span} ms): old whole ${seen[old]}, new whole ${seen[new]}," \
         "recoverable from the backup ${seen[backup]} (a backup left in ${seen[backup_left]})"

@@ -2,6 +2,9 @@
 //   save_once <path> <size> <byte>
 // Prints "ready" once the target is open, then commits and prints how long that took, in
 // milliseconds; exit 0 on success.
+//   save_once hold
+// Waits until it is ended: under Wine it keeps the server up between the saves, each of
+// which would otherwise start it afresh.
 #include "FileSystem.h"
 
 #include <windows.h>
@@ -12,6 +15,8 @@
 #include <string>
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::string(argv[1]) == "hold")
+        Sleep(INFINITE);
     if (argc != 4)
         return 2;
     const std::string text(std::strtoul(argv[2], nullptr, 10), argv[3][0]);
