@@ -10,11 +10,18 @@ add_test(NAME tst_save_win32_fulldisk
                  ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:tst_save_win32>)
 set_tests_properties(tst_save_win32_fulldisk PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
 
-# Saves killed at random moments leave the complete earlier or the complete new text.
+# Saves of each kind killed at random moments leave the whole earlier text, the whole new one,
+# or the earlier one in a backup, and no temporary. About 60 starts of a Windows program.
 add_executable(save_once_win32 win32save/save_once.cpp)
 target_link_libraries(save_once_win32 PRIVATE output)
 target_compile_options(save_once_win32 PRIVATE ${SC_WARNINGS})
 add_test(NAME tst_save_win32_kill
          COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/win32save/kill_test.sh
                  ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:save_once_win32>)
-set_tests_properties(tst_save_win32_kill PROPERTIES TIMEOUT 300)
+set_tests_properties(tst_save_win32_kill PROPERTIES TIMEOUT 1200)
+
+# A save keeps a file's Linux mode under Wine, seen from the Linux side.
+add_test(NAME tst_save_win32_modes
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/win32save/modes.sh
+                 ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:save_once_win32>)
+set_tests_properties(tst_save_win32_modes PROPERTIES TIMEOUT 120)

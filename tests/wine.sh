@@ -13,7 +13,10 @@ wine_start() {
     wine=$(command -v wine || command -v wine64 || echo /usr/lib/wine/wine64)
     wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
     [ -x "$wine" ] && [ -x "$wineserver" ] || { echo "Wine is not installed" >&2; return 1; }
-    ln -sf "$wine" "$dir/bin/wine"
+    # A script, not a link: Debian's wine64 loader, started under the name "wine", looks for a
+    # 32-bit loader beside it and stops with "could not exec the wine loader".
+    printf '#!/bin/sh\nexec "%s" "$@"\n' "$wine" >"$dir/bin/wine"
+    chmod +x "$dir/bin/wine"
     ln -sf "$wine" "$dir/bin/wine64"
     ln -sf "$wineserver" "$dir/bin/wineserver"
     export PATH="$dir/bin:$PATH"

@@ -1,7 +1,13 @@
 // Saves a text of one repeated byte through the Windows file seam, for the kill test:
 //   save_once <path> <size> <byte>
-// Prints "ready" once the target is open, then commits; exit 0 on success.
+// Prints "ready" once the target is open, then commits and prints how long that took, in
+// milliseconds; exit 0 on success.
+//   save_once hold
+// Waits until it is ended: under Wine it keeps the server up between the saves, each of
+// which would otherwise start it afresh.
 #include "FileSystem.h"
+
+#include <windows.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +15,8 @@
 #include <string>
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::string(argv[1]) == "hold")
+        Sleep(INFINITE);
     if (argc != 4)
         return 2;
     const std::string text(std::strtoul(argv[2], nullptr, 10), argv[3][0]);
@@ -17,5 +25,9 @@ int main(int argc, char** argv) {
         return 1;
     std::puts("ready");
     std::fflush(stdout);
-    return target->Commit(text) ? 0 : 1;
+    const ULONGLONG begun = GetTickCount64();
+    if (!target->Commit(text))
+        return 1;
+    std::printf("committed in %llu ms\n", GetTickCount64() - begun);
+    return 0;
 }

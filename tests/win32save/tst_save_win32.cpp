@@ -321,6 +321,68 @@ TEST_F(Win32Save, DroppedWithoutCommitLeavesEverythingAsItWas) {
     EXPECT_EQ(Entries(dir_), std::vector<std::string>{"kept.scn"});
 }
 
+// The other side of the case below: a process that opens a save of SC_SAVE_HELD, says so
+// through the event named in SC_SAVE_HELD_EVENT, and is ended from outside before it commits.
+TEST(Win32SaveHeld, OpensASaveAndWaitsToBeEnded) {
+    const char* path = std::getenv("SC_SAVE_HELD");
+    const char* event = std::getenv("SC_SAVE_HELD_EVENT");
+    if (!path || !event)
+        GTEST_SKIP() << "run as a child by SaveEndedFromOutsideLeavesNothingBeside";
+    std::unique_ptr<SaveTarget> target = PlatformFileSystem().Create(path);
+    ASSERT_TRUE(target);
+    HANDLE opened = OpenEventA(EVENT_MODIFY_STATE, FALSE, event);
+    ASSERT_NE(opened, nullptr);
+    SetEvent(opened);
+    Sleep(INFINITE);
+}
+
+// A process ended from outside runs no destructor: whatever the save made must vanish with
+// the process itself.
+TEST_F(Win32Save, SaveEndedFromOutsideLeavesNothingBeside) {
+    char self[MAX_PATH];
+    ASSERT_NE(GetModuleFileNameA(nullptr, self, MAX_PATH), 0u);
+    WriteBytes(At("a.scn"), "earlier a");
+    WriteBytes(At("linked.scn"), "earlier linked");
+    ASSERT_TRUE(CreateHardLinkA(At("other.scn").c_str(), At("linked.scn").c_str(), nullptr));
+    // A new name, a file replaced, a file written in place: the first two make a temporary.
+    for (const std::string name : {"new.scn", "a.scn", "linked.scn"}) {
+        SCOPED_TRACE(name);
+        const std::vector<std::string> before = Entries(dir_);
+        const std::string eventName =
+            "sc-save-held-" + std::to_string(GetCurrentProcessId()) + "-" + name;
+        HANDLE opened = CreateEventA(nullptr, TRUE, FALSE, eventName.c_str());
+        ASSERT_NE(opened, nullptr);
+        ASSERT_TRUE(SetEnvironmentVariableA("SC_SAVE_HELD", At(name).c_str()));
+        ASSERT_TRUE(SetEnvironmentVariableA("SC_SAVE_HELD_EVENT", eventName.c_str()));
+        std::string command = std::string("\"") + self +
+                              "\" --gtest_filter=Win32SaveHeld.OpensASaveAndWaitsToBeEnded";
+        STARTUPINFOA startup{};
+        startup.cb = sizeof startup;
+        PROCESS_INFORMATION child{};
+        const BOOL started = CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0,
+                                            nullptr, nullptr, &startup, &child);
+        SetEnvironmentVariableA("SC_SAVE_HELD", nullptr);
+        SetEnvironmentVariableA("SC_SAVE_HELD_EVENT", nullptr);
+        ASSERT_TRUE(started);
+        CloseHandle(child.hThread);
+        const HANDLE either[] = {opened, child.hProcess};
+        EXPECT_EQ(WaitForMultipleObjects(2, either, FALSE, 60000), WAIT_OBJECT_0)
+            << "the child did not open the save";
+        CloseHandle(opened);
+        const size_t made = name == "linked.scn" ? 0 : 1;
+        EXPECT_EQ(Entries(dir_).size(), before.size() + made) << "a temporary while it runs";
+        TerminateProcess(child.hProcess, 1);
+        WaitForSingleObject(child.hProcess, INFINITE);
+        CloseHandle(child.hProcess);
+        // Wine deletes the file once its server has seen the process go, a moment later.
+        for (int i = 0; i < 50 && Entries(dir_) != before; ++i)
+            Sleep(100);
+        EXPECT_EQ(Entries(dir_), before);
+    }
+    EXPECT_EQ(ReadBytes(At("a.scn")), "earlier a");
+    EXPECT_EQ(ReadBytes(At("other.scn")), "earlier linked");
+}
+
 // Windows refuses these files to a create with normal attributes; Wine run as root would
 // overwrite them, so this checks the save's own refusal and holds on Windows as it is.
 TEST_F(Win32Save, ReadOnlyHiddenSystemFilesAreRefusedAndUntouched) {
@@ -523,15 +585,30 @@ TEST_F(Win32SaveFullDisk, NewNameFailsAndNothingIsLeft) {
     EXPECT_EQ(Entries(root_.substr(0, 2)), std::vector<std::string>{"filler"});
 }
 
+// The full drive has no room for the backup either: it goes to the program's own local
+// folder, made for it, and is gone once the earlier content is back.
 TEST_F(Win32SaveFullDisk, HardLinkedFileGetsItsEarlierContentBack) {
     const std::string earlier = "earlier text\r\n";
     WriteBytes(root_ + "a.scn", earlier);
     ASSERT_TRUE(CreateHardLinkA((root_ + "b.scn").c_str(), (root_ + "a.scn").c_str(), nullptr));
+    char cwd[MAX_PATH];
+    ASSERT_NE(GetCurrentDirectoryA(MAX_PATH, cwd), 0u);
+    const std::string local =
+        std::string(cwd) + "\\sc-local-" + std::to_string(GetCurrentProcessId());
+    RemoveTree(local);
+    ASSERT_TRUE(CreateDirectoryA(local.c_str(), nullptr));
+    char earlierLocal[MAX_PATH] = "";
+    GetEnvironmentVariableA("LOCALAPPDATA", earlierLocal, MAX_PATH);
+    SetEnvironmentVariableA("LOCALAPPDATA", local.c_str());
     Fill();
     EXPECT_EQ(Save(root_ + "a.scn", BigText()), Outcome::CommitFailed);
+    SetEnvironmentVariableA("LOCALAPPDATA", earlierLocal);
     EXPECT_EQ(ReadBytes(root_ + "a.scn"), earlier);
     EXPECT_EQ(ReadBytes(root_ + "b.scn"), earlier);
     EXPECT_EQ(Entries(root_.substr(0, 2)), (std::vector<std::string>{"a.scn", "b.scn", "filler"}));
+    EXPECT_EQ(Entries(local), std::vector<std::string>{"scenario-composer"});
+    EXPECT_TRUE(Entries(local + "\\scenario-composer").empty());
+    RemoveTree(local);
 }
 
 TEST_F(Win32SaveFullDisk, CommandReportsTheWriteFailure) {
