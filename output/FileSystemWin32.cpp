@@ -12,7 +12,8 @@
 //   owner or rights the temporary cannot take, or a folder where no temporary can be made:
 //   written in place. Before the write begins, its earlier content is kept in memory and in a
 //   complete, flushed backup: "scn-backup-XXXXXXXX.bak" beside the file, or, where the folder
-//   cannot hold it, "<name>.XXXXXXXX.bak" in %LOCALAPPDATA%\scenario-composer\. A failed write
+//   cannot hold it, "<name>.XXXXXXXX.bak" in %LOCALAPPDATA%\scenario-composer\; without either,
+//   nothing is written and the save fails. A failed write
 //   is undone from memory; the backup goes once the file holds a whole text again;
 // - a device or pipe (NUL, COM1, \\.\pipe\...): written in place, never renamed over, and
 //   given a few seconds to take the text.
@@ -398,7 +399,7 @@ public:
     ~Backup() = default; // closed unmarked: kept
 
     // Writes `earlier` beside the file at `path`, or else in the program's own local folder;
-    // false where neither takes it, and the copy in memory must do.
+    // false where neither takes it.
     bool Keep(const std::string& path, std::string_view earlier) {
         if (KeepAt(Widen(FolderOf(path)), L"", earlier))
             return true;
@@ -482,8 +483,10 @@ public:
     bool Commit(std::string_view text) override {
         if (kind_ == Kind::Device)
             return WriteAllInTime(file_.get(), text);
+        // Without a backup on disk a kill inside the write would lose the file: nothing is written.
         Backup backup;
-        backup.Keep(path_, earlier_);
+        if (!backup.Keep(path_, earlier_))
+            return false;
         if (SeekToStart(file_.get()) && WriteAll(file_.get(), text) && SetEndOfFile(file_.get()) &&
             FlushFileBuffers(file_.get())) {
             backup.Drop();

@@ -611,6 +611,24 @@ TEST_F(Win32SaveFullDisk, HardLinkedFileGetsItsEarlierContentBack) {
     RemoveTree(local);
 }
 
+// With room for the new text in place but none for a backup anywhere, nothing is written: a
+// kill inside the write would otherwise lose the earlier content.
+TEST_F(Win32SaveFullDisk, InPlaceSaveWithoutRoomForABackupWritesNothing) {
+    const std::string earlier(4096, 'e');
+    WriteBytes(root_ + "a.scn", earlier);
+    ASSERT_TRUE(CreateHardLinkA((root_ + "b.scn").c_str(), (root_ + "a.scn").c_str(), nullptr));
+    Fill();
+    char earlierLocal[MAX_PATH] = "";
+    GetEnvironmentVariableA("LOCALAPPDATA", earlierLocal, MAX_PATH);
+    // A folder that cannot be made: its parent is a file.
+    SetEnvironmentVariableA("LOCALAPPDATA", (root_ + "filler\\local").c_str());
+    EXPECT_EQ(Save(root_ + "a.scn", "new text\r\n"), Outcome::CommitFailed);
+    SetEnvironmentVariableA("LOCALAPPDATA", earlierLocal);
+    EXPECT_EQ(ReadBytes(root_ + "a.scn"), earlier);
+    EXPECT_EQ(ReadBytes(root_ + "b.scn"), earlier);
+    EXPECT_EQ(Entries(root_.substr(0, 2)), (std::vector<std::string>{"a.scn", "b.scn", "filler"}));
+}
+
 TEST_F(Win32SaveFullDisk, CommandReportsTheWriteFailure) {
     WriteBytes(root_ + "a.scn", "earlier");
     Fill();
