@@ -35,6 +35,49 @@ TEST(WindowRules, FullStop) {
         EXPECT_EQ(WithFullStop(c.message), c.shown) << c.message;
 }
 
+TEST(WindowRules, FittedFailureText) {
+    const struct {
+        std::string text;
+        std::size_t maxBytes;
+        Charset charset;
+        std::string shown;
+    } cases[] = {
+        {"Stream write error.", 19, Charset::Ansi, "Stream write error."},
+        {"", 5, Charset::Utf8, ""},
+        {"abcdefghijk", 10, Charset::Ansi, "abcd...ijk"},
+        {"abcdefghijkl", 10, Charset::Utf8, "abcd...jkl"},
+        {"Cannot create file C:\\one\\two\\three\\four.scn.", 30, Charset::Ansi,
+         "Cannot create ...ree\\four.scn."},
+        // Bytes of an 8-bit code page are whole characters; UTF-8 ones are not cut.
+        {"\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9", 8, Charset::Ansi,
+         "\xc3\xa9\xc3...\xc3\xa9"},
+        {"\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9", 8, Charset::Utf8, "\xc3\xa9...\xc3\xa9"},
+        {"\xe2\x82\xac\xe2\x82\xac\xe2\x82\xac\xe2\x82\xac", 10, Charset::Utf8,
+         "\xe2\x82\xac...\xe2\x82\xac"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FittedFailureText(c.text, c.maxBytes, c.charset), c.shown) << c.text;
+}
+
+// The Windows box's case: a pasted file name of tens of thousands of characters keeps the
+// message's wording, the start and end of the path and the full stop, within the limit.
+TEST(WindowRules, FittedFailureTextOfLongPaths) {
+    constexpr std::size_t limit = 32766;
+    for (const std::size_t nameLength : {32742u, 32743u, 32767u, 40000u, 100000u}) {
+        const std::string name = "start" + std::string(nameLength - 8, 'x') + "end";
+        const std::string text = "Cannot create file " + name + ".scn.";
+        const std::string shown = FittedFailureText(text, limit, Charset::Ansi);
+        if (text.size() <= limit) {
+            EXPECT_EQ(shown, text) << nameLength;
+            continue;
+        }
+        EXPECT_EQ(shown.size(), limit) << nameLength;
+        EXPECT_EQ(shown.rfind("Cannot create file startxx", 0), 0u) << nameLength;
+        EXPECT_EQ(shown.substr(shown.size() - 10), "xxend.scn.") << nameLength;
+        EXPECT_EQ(shown.find("..."), limit / 2 - 1) << nameLength;
+    }
+}
+
 TEST(WindowRules, StartupFailureText) {
     EXPECT_EQ(StartupFailureText("EOutOfMemory", "Project1.exe", 0x4A2B, "Out of memory"),
               "Exception EOutOfMemory in module Project1.exe at 00004A2B.\nOut of memory.");
