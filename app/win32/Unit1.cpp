@@ -168,11 +168,23 @@ void TForm1::build() {
     makeFont();
     {
         const FontDC dc(hwnd_, font_.get());
-        for (const ControlSpec* spec : TabOrder())
-            create(*spec, FirstControlId + static_cast<int>(spec - Controls().data()), dc);
+        // Each label comes right before the control that it names, as in a dialog template:
+        // Windows' accessibility layer names an edit or a selector by the static before it
+        // in the window order. The tab order is the program's own and does not follow it.
+        std::vector<bool> made(Controls().size());
+        const auto make = [&](const ControlSpec& spec) {
+            const auto index = static_cast<std::size_t>(&spec - Controls().data());
+            if (!made[index])
+                create(spec, FirstControlId + static_cast<int>(index), dc);
+            made[index] = true;
+        };
+        for (const ControlSpec* spec : TabOrder()) {
+            if (const ControlSpec* label = LabelOf(*spec))
+                make(*label);
+            make(*spec);
+        }
         for (const ControlSpec& spec : Controls())
-            if (spec.tabOrder < 0)
-                create(spec, FirstControlId + static_cast<int>(&spec - Controls().data()), dc);
+            make(spec);
     }
     SpinEdit1Arrows =
         Check(CreateWindowExA(0, UPDOWN_CLASSA, "",
@@ -438,9 +450,30 @@ void TForm1::setDpi(int dpi) {
     layout();
 }
 
-void TForm1::Show(int showCommand) {
+void TForm1::Show(int showRequest) {
     shown_ = true;
-    ShowWindow(hwnd_, showCommand);
+    const StartState state = StartStateFor(showRequest);
+    const int command = state == StartState::Maximized           ? SW_SHOWMAXIMIZED
+                        : state == StartState::MinimizedInactive ? SW_SHOWMINNOACTIVE
+                                                                 : SW_SHOWNORMAL;
+    const auto shownAsAsked = [&] {
+        if (!IsWindowVisible(hwnd_))
+            return false;
+        switch (state) {
+        case StartState::Maximized:
+            return IsZoomed(hwnd_) != FALSE;
+        case StartState::MinimizedInactive:
+            return IsIconic(hwnd_) != FALSE;
+        case StartState::Normal:
+            break;
+        }
+        return !IsIconic(hwnd_) && !IsZoomed(hwnd_);
+    };
+    ShowWindow(hwnd_, command);
+    // Windows may take a process's first SW_SHOWNORMAL as the launcher's own request (from
+    // STARTUPINFO), hidden or minimised; a second call is taken as given.
+    if (!shownAsAsked())
+        ShowWindow(hwnd_, command);
     UpdateWindow(hwnd_);
 }
 
@@ -558,7 +591,8 @@ void TForm1::showFailure() {
     ReleaseCapture();
     std::string text;
     try {
-        text = WithFullStop(CurrentFailureMessage());
+        text = FittedFailureText(WithFullStop(CurrentFailureMessage()), MessageBoxTextLimit,
+                                 Charset::Ansi);
     } catch (...) {
         text = "Out of memory.";
     }

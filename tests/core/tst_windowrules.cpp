@@ -179,6 +179,34 @@ TEST(PadRules, StepsAndLeaving) {
     }
 }
 
+// Each input control is named by the label beside it; buttons name themselves.
+TEST(ControlTable, LabelsNameTheInputs) {
+    const struct {
+        const char* input;
+        const char* label; // its caption; nullptr for none
+    } cases[] = {
+        {"Memo1", "You also may edit here manual"},
+        {"Edit1", "1. enter descr.:"},
+        {"Edit2", "MJD"},
+        {"ComboBox1", "2."},
+        {"ComboBox2", "3."},
+        {"SpinEdit1", "Landed on LPad:"},
+        {"filename", "3. Sace scn"},
+        {"Button1", nullptr},
+        {"Label13", nullptr},
+    };
+    for (const auto& c : cases) {
+        const ControlSpec* label = LabelOf(Control(c.input));
+        if (!c.label) {
+            EXPECT_EQ(label, nullptr) << c.input;
+            continue;
+        }
+        ASSERT_NE(label, nullptr) << c.input;
+        EXPECT_EQ(label->kind, ControlKind::Label) << c.input;
+        EXPECT_STREQ(label->text, c.label) << c.input;
+    }
+}
+
 TEST(ControlTable, LabelGrowth) {
     // Wider text grows to the right; where that passes the client area, to the left.
     const Rect grown = GrownLabel({8, 16, 71, 13}, 80, 14, 684);
