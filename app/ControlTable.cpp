@@ -81,8 +81,8 @@ const ControlSpec& Control(std::string_view name) {
 
 const ControlSpec* LabelOf(const ControlSpec& input) {
     static const std::pair<std::string_view, std::string_view> labels[] = {
-        {"Memo1", "Label13"},    {"Edit1", "Label10"},     {"Edit2", "Label1"},
-        {"ComboBox1", "Label5"}, {"ComboBox2", "Label6"},  {"SpinEdit1", "Label2"},
+        {"Memo1", "Label13"},    {"Edit1", "Label10"},    {"Edit2", "Label1"},
+        {"ComboBox1", "Label5"}, {"ComboBox2", "Label6"}, {"SpinEdit1", "Label2"},
         {"filename", "Label11"},
     };
     for (const auto& [named, label] : labels)

@@ -38,6 +38,21 @@ std::string FittedFailureText(std::string_view text, std::size_t maxBytes, Chars
     return fitted;
 }
 
+std::string FittedFailureText(std::string_view text, Charset charset,
+                              const std::function<bool(const std::string&)>& fits) {
+    std::string whole(text);
+    if (fits(whole))
+        return whole;
+    // The longest that fits, by halving: a shorter fitted text never needs more room.
+    std::size_t low = 5;
+    std::size_t high = text.size();
+    while (low + 1 < high) {
+        const std::size_t middle = low + (high - low) / 2;
+        (fits(FittedFailureText(text, middle, charset)) ? low : high) = middle;
+    }
+    return FittedFailureText(text, low, charset);
+}
+
 std::string StartupFailureText(std::string_view typeName, std::string_view module,
                                std::uintptr_t address, std::string_view message) {
     char hex[9];

@@ -51,7 +51,8 @@ TEST(WindowRules, FittedFailureText) {
         // Bytes of an 8-bit code page are whole characters; UTF-8 ones are not cut.
         {"\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9", 8, Charset::Ansi,
          "\xc3\xa9\xc3...\xc3\xa9"},
-        {"\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9", 8, Charset::Utf8, "\xc3\xa9...\xc3\xa9"},
+        {"\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9", 8, Charset::Utf8,
+         "\xc3\xa9...\xc3\xa9"},
         {"\xe2\x82\xac\xe2\x82\xac\xe2\x82\xac\xe2\x82\xac", 10, Charset::Utf8,
          "\xe2\x82\xac...\xe2\x82\xac"},
     };
@@ -76,6 +77,31 @@ TEST(WindowRules, FittedFailureTextOfLongPaths) {
         EXPECT_EQ(shown.substr(shown.size() - 10), "xxend.scn.") << nameLength;
         EXPECT_EQ(shown.find("..."), limit / 2 - 1) << nameLength;
     }
+}
+
+// Where the room depends on the screen, the longest text that fits is taken.
+TEST(WindowRules, FittedFailureTextByRoom) {
+    const std::string text = "Cannot create file /home/user/" + std::string(500, 'x') + "/end.scn.";
+    // Lines of 40 bytes at most, broken after a slash only, 8 lines in all.
+    const auto fits = [](const std::string& t) {
+        std::size_t lines = 1;
+        std::size_t run = 0;
+        for (const char c : t) {
+            if (++run > 40)
+                return false;
+            if (c == '/' || c == ' ')
+                run = 0, ++lines;
+        }
+        return lines <= 8;
+    };
+    EXPECT_EQ(FittedFailureText("Cannot create file /a/b.scn.", Charset::Utf8, fits),
+              "Cannot create file /a/b.scn.");
+    const std::string shown = FittedFailureText(text, Charset::Utf8, fits);
+    EXPECT_TRUE(fits(shown)) << shown;
+    EXPECT_EQ(shown.rfind("Cannot create file /home/user/x", 0), 0u) << shown;
+    EXPECT_EQ(shown.substr(shown.size() - 10), "x/end.scn.") << shown;
+    // The longest that fits: one byte more does not.
+    EXPECT_FALSE(fits(FittedFailureText(text, shown.size() + 1, Charset::Utf8))) << shown;
 }
 
 TEST(WindowRules, StartupFailureText) {

@@ -53,7 +53,8 @@ std::string TextOf(HWND hwnd) {
 }
 
 // MinGW's static IID_IAccessible may resolve badly; this is its value.
-const IID AccessibleIid = {0x618736e0, 0x3c3d, 0x11cf, {0x81, 0x0c, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71}};
+const IID AccessibleIid = {
+    0x618736e0, 0x3c3d, 0x11cf, {0x81, 0x0c, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71}};
 
 // The name that a screen reader hears for the window; nothing when it has none.
 bool AccessibleName(HWND hwnd, std::string& name) {
