@@ -38,14 +38,14 @@ std::string FittedFailureText(std::string_view text, std::size_t maxBytes, Chars
     return fitted;
 }
 
-std::string FittedFailureText(std::string_view text, Charset charset,
+std::string FittedFailureText(std::string_view text, std::size_t maxBytes, Charset charset,
                               const std::function<bool(const std::string&)>& fits) {
-    std::string whole(text);
-    if (fits(whole))
-        return whole;
+    std::string longest = FittedFailureText(text, maxBytes, charset);
+    if (fits(longest))
+        return longest;
     // The longest that fits, by halving: a shorter fitted text never needs more room.
     std::size_t low = 5;
-    std::size_t high = text.size();
+    std::size_t high = longest.size();
     while (low + 1 < high) {
         const std::size_t middle = low + (high - low) / 2;
         (fits(FittedFailureText(text, middle, charset)) ? low : high) = middle;

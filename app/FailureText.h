@@ -18,9 +18,9 @@ std::string WithFullStop(std::string_view message);
 // character would be cut). The message's wording at the start and its full stop at the end
 // stay; a long path loses its middle. `maxBytes` is at least 5.
 std::string FittedFailureText(std::string_view text, std::size_t maxBytes, Charset charset);
-// The same, as long as `fits` accepts it (at the least the ellipsis and a byte either side):
-// for a box whose room depends on the screen and the font.
-std::string FittedFailureText(std::string_view text, Charset charset,
+// The same, as long as `fits` accepts it too (at the least the ellipsis and a byte either
+// side): for a box whose room depends on the screen and the font.
+std::string FittedFailureText(std::string_view text, std::size_t maxBytes, Charset charset,
                               const std::function<bool(const std::string&)>& fits);
 
 // The text of the box for a failure before the event loop. Only a final full stop keeps the

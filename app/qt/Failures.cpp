@@ -41,7 +41,7 @@ std::string BoxText(const QWidget& box, const std::string& text) {
     const int boxWidth = room.width() <= 1024 ? room.width() : std::min(room.width() - 480, 1000);
     const int width = boxWidth * 3 / 4; // less the icon and the margins
     const QFontMetrics metrics(box.font());
-    return FittedFailureText(text, Charset::Utf8, [&](const std::string& shown) {
+    return FittedFailureText(text, text.size(), Charset::Utf8, [&](const std::string& shown) {
         const QRect needed = metrics.boundingRect(QRect(0, 0, width, room.height()),
                                                   Qt::TextWordWrap, QString::fromStdString(shown));
         return needed.width() <= width && needed.height() <= room.height() / 2;

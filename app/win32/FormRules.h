@@ -57,7 +57,7 @@ enum class StartState { Normal, Maximized, MinimizedInactive };
 // in the normal state for every other request, hidden and minimised ones included.
 StartState StartStateFor(int showRequest);
 
-// The longest text that MessageBoxA shows: it converts the text into a counted UTF-16 string
+// The longest text that MessageBoxA takes: it converts the text into a counted UTF-16 string
 // of at most 32,767 units with its terminator, and a longer one fails there (Wine then shows
 // an empty box and frees a string that it never made).
 constexpr std::size_t MessageBoxTextLimit = 32766;

@@ -591,13 +591,37 @@ void TForm1::showFailure() {
     ReleaseCapture();
     std::string text;
     try {
-        text = FittedFailureText(WithFullStop(CurrentFailureMessage()), MessageBoxTextLimit,
-                                 Charset::Ansi);
+        text = boxText(WithFullStop(CurrentFailureMessage()));
     } catch (...) {
         text = "Out of memory.";
     }
     // Owned by the window, which takes no input until OK.
     MessageBoxA(hwnd_, text.c_str(), title_.c_str(), MB_OK | MB_ICONERROR);
+}
+
+std::string TForm1::boxText(const std::string& text) const {
+    // Half the work area of the window's screen, in the message font, laid out as the box lays
+    // out its text: a long name with no break in it is not wrapped, and would run off the screen
+    // with the OK button.
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    NONCLIENTMETRICSA metrics{};
+    metrics.cbSize = sizeof metrics;
+    if (!GetMonitorInfoA(MonitorFromWindow(hwnd_, MONITOR_DEFAULTTONEAREST), &monitor) ||
+        !SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
+        return FittedFailureText(text, MessageBoxTextLimit, Charset::Ansi);
+    const std::unique_ptr<std::remove_pointer_t<HFONT>, FontDeleter> font(
+        CreateFontIndirectA(&metrics.lfMessageFont));
+    const FontDC dc(hwnd_, font.get());
+    const LONG width = (monitor.rcWork.right - monitor.rcWork.left) / 2;
+    const LONG height = (monitor.rcWork.bottom - monitor.rcWork.top) / 2;
+    return FittedFailureText(
+        text, MessageBoxTextLimit, Charset::Ansi, [&](const std::string& shown) {
+            RECT needed{0, 0, width, 0};
+            DrawTextA(dc.get(), shown.data(), static_cast<int>(shown.size()), &needed,
+                      DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX);
+            return needed.right <= width && needed.bottom <= height;
+        });
 }
 
 void TForm1::stepPad(int steps) {

@@ -117,6 +117,8 @@ private:
     void click(int id);
     template <typename Command> void run(Command command);
     void showFailure();
+    // The failure text as far as the box shows it whole on the window's screen.
+    std::string boxText(const std::string& text) const;
     void stepPad(int steps);
     void pasteIntoMemo();
 

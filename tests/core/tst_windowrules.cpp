@@ -94,14 +94,17 @@ TEST(WindowRules, FittedFailureTextByRoom) {
         }
         return lines <= 8;
     };
-    EXPECT_EQ(FittedFailureText("Cannot create file /a/b.scn.", Charset::Utf8, fits),
+    EXPECT_EQ(FittedFailureText("Cannot create file /a/b.scn.", 100, Charset::Utf8, fits),
               "Cannot create file /a/b.scn.");
-    const std::string shown = FittedFailureText(text, Charset::Utf8, fits);
+    const std::string shown = FittedFailureText(text, 1000, Charset::Utf8, fits);
     EXPECT_TRUE(fits(shown)) << shown;
     EXPECT_EQ(shown.rfind("Cannot create file /home/user/x", 0), 0u) << shown;
     EXPECT_EQ(shown.substr(shown.size() - 10), "x/end.scn.") << shown;
     // The longest that fits: one byte more does not.
     EXPECT_FALSE(fits(FittedFailureText(text, shown.size() + 1, Charset::Utf8))) << shown;
+    // Nor longer than the limit, however much room there is.
+    EXPECT_EQ(FittedFailureText(text, 20, Charset::Utf8, [](const std::string&) { return true; }),
+              FittedFailureText(text, 20, Charset::Utf8));
 }
 
 TEST(WindowRules, StartupFailureText) {

@@ -422,13 +422,15 @@ case_failed_save() {
 }
 
 # A save that fails on a file name of tens of thousands of characters, pasted into the box: one
-# failure box, whose text is whole up to the longest that MessageBoxA shows (32,766 characters)
-# and beyond that its start and end with "..." between; after OK the window goes on with its
-# text, and the next save works. A longer text once gave an empty box and then a crash.
+# failure box that fits on the screen, showing the message's start and the name's end with
+# "..." between; after OK the window goes on with its text, and the next save works. Such a
+# text once gave an empty box and then a crash (32,767 characters and more: MessageBoxA's
+# limit), or a box far wider than the screen with its OK button off it.
 case_long_failure_text() {
     start_app long || return 1
     click Button2
-    local length name text expected
+    local length name text shown start end box_width box_height screen_width screen_height _
+    read -r screen_width screen_height <<<"$(xdotool getdisplaygeometry)"
     for length in 32742 32767 40000; do
         name="first$(printf '%*s' $((length - 9)) '' | tr ' ' x)last"
         printf '%s' "$name" >"$work/name.txt"
@@ -444,12 +446,20 @@ case_long_failure_text() {
         held_pid=
         click Button1
         text="Cannot create file $name.scn."
-        expected=$text
-        [ ${#text} -le 32766 ] || expected="${text:0:16382}...${text: -16381}"
-        # Wine lays out a long text slowly; under load the box may take a while.
-        local _
+        # Under load the box may take a while.
         for _ in $(seq 20); do wait_for_briefly box_window scenario-composer && break; done
-        one_failure_box "$expected" || fail "after the name of $length characters" || return 1
+        shown=$(probe box scenario-composer)
+        start=${shown%%...*} end=${shown#*...}
+        [ "$start...$end" = "$shown" ] && [[ $end != *...* ]] &&
+            [[ $text == "$start"* && $text == *"$end" ]] &&
+            [[ $start == "Cannot create file first"* && $end == *"last.scn." ]] ||
+            fail "box text of ${#shown} characters: ${shown:0:100}...${shown: -100}" || return 1
+        read -r box_width box_height <<<"$(xdotool getwindowgeometry --shell "$box" |
+            sed -n 's/^\(WIDTH\|HEIGHT\)=//p' | tr '\n' ' ')"
+        [ "$box_width" -le "$screen_width" ] && [ "$box_height" -le "$screen_height" ] ||
+            fail "a box of ${box_width}x$box_height on a screen of ${screen_width}x$screen_height" ||
+            return 1
+        one_failure_box "$shown" || fail "after the name of $length characters" || return 1
     done
     memo_is "$description_block" || fail "the text changed" || return 1
     type_into filename 'after' || return 1
