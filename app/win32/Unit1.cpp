@@ -470,8 +470,8 @@ void TForm1::Show(int showRequest) {
         return !IsIconic(hwnd_) && !IsZoomed(hwnd_);
     };
     ShowWindow(hwnd_, command);
-    // Windows may take a process's first SW_SHOWNORMAL as the launcher's own request (from
-    // STARTUPINFO), hidden or minimised; a second call is taken as given.
+    // Windows may apply the launcher's own request (STARTUPINFO), hidden or minimised, to a
+    // process's first ShowWindow instead of the one passed; a second call is taken as given.
     if (!shownAsAsked())
         ShowWindow(hwnd_, command);
     UpdateWindow(hwnd_);
