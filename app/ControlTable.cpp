@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -76,6 +77,18 @@ const ControlSpec& Control(std::string_view name) {
         if (name == c.name)
             return c;
     throw std::out_of_range("no control named " + std::string(name));
+}
+
+const ControlSpec* LabelOf(const ControlSpec& input) {
+    static const std::pair<std::string_view, std::string_view> labels[] = {
+        {"Memo1", "Label13"},    {"Edit1", "Label10"},    {"Edit2", "Label1"},
+        {"ComboBox1", "Label5"}, {"ComboBox2", "Label6"}, {"SpinEdit1", "Label2"},
+        {"filename", "Label11"},
+    };
+    for (const auto& [named, label] : labels)
+        if (named == input.name)
+            return &Control(label);
+    return nullptr;
 }
 
 std::vector<const ControlSpec*> TabOrder() {

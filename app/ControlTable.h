@@ -40,6 +40,9 @@ inline constexpr WindowSpec MainWindow{{235, 106, 692, 426}, 684, 399};
 const std::vector<ControlSpec>& Controls();
 // The control of that name; throws std::out_of_range for an unknown one.
 const ControlSpec& Control(std::string_view name);
+// The label that a user sees beside an input control, by which assistive technology names it;
+// nullptr for a control that no label names.
+const ControlSpec* LabelOf(const ControlSpec& input);
 // The controls that take the focus, in tab order.
 std::vector<const ControlSpec*> TabOrder();
 

@@ -17,6 +17,42 @@ std::string WithFullStop(std::string_view message) {
     return shown;
 }
 
+std::string FittedFailureText(std::string_view text, std::size_t maxBytes, Charset charset) {
+    if (text.size() <= maxBytes)
+        return std::string(text);
+    constexpr std::string_view ellipsis = "...";
+    const std::size_t kept = maxBytes > ellipsis.size() ? maxBytes - ellipsis.size() : 0;
+    std::size_t head = (kept + 1) / 2;
+    std::size_t tail = text.size() - (kept - head);
+    // In UTF-8 both cuts go before a character's first byte, never inside it.
+    const auto inside = [&](std::size_t at) {
+        return charset == Charset::Utf8 && at < text.size() &&
+               (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80;
+    };
+    while (head > 0 && inside(head))
+        --head;
+    while (inside(tail))
+        ++tail;
+    std::string fitted(text.substr(0, head));
+    fitted.append(ellipsis).append(text.substr(tail));
+    return fitted;
+}
+
+std::string FittedFailureText(std::string_view text, std::size_t maxBytes, Charset charset,
+                              const std::function<bool(const std::string&)>& fits) {
+    std::string longest = FittedFailureText(text, maxBytes, charset);
+    if (fits(longest))
+        return longest;
+    // The longest that fits, by halving: a shorter fitted text never needs more room.
+    std::size_t low = 5;
+    std::size_t high = longest.size();
+    while (low + 1 < high) {
+        const std::size_t middle = low + (high - low) / 2;
+        (fits(FittedFailureText(text, middle, charset)) ? low : high) = middle;
+    }
+    return FittedFailureText(text, low, charset);
+}
+
 std::string StartupFailureText(std::string_view typeName, std::string_view module,
                                std::uintptr_t address, std::string_view message) {
     char hex[9];

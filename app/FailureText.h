@@ -1,6 +1,10 @@
 #pragma once
 
+#include "LineBreaks.h"
+
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <typeinfo>
@@ -8,6 +12,16 @@
 // The text shown for a failed command: a full stop follows when the message is not empty and
 // its last character has a code above that of the full stop.
 std::string WithFullStop(std::string_view message);
+
+// A failure text as a box can take it: whole when it has at most `maxBytes` bytes, otherwise
+// its start and its end with "..." between, `maxBytes` bytes in all (fewer when a UTF-8
+// character would be cut). The message's wording at the start and its full stop at the end
+// stay; a long path loses its middle. `maxBytes` is at least 5.
+std::string FittedFailureText(std::string_view text, std::size_t maxBytes, Charset charset);
+// The same, as long as `fits` accepts it too (at the least the ellipsis and a byte either
+// side): for a box whose room depends on the screen and the font.
+std::string FittedFailureText(std::string_view text, std::size_t maxBytes, Charset charset,
+                              const std::function<bool(const std::string&)>& fits);
 
 // The text of the box for a failure before the event loop. Only a final full stop keeps the
 // message from getting one. The address is shown as eight hexadecimal digits.

@@ -20,6 +20,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -863,6 +864,33 @@ private slots:
         QCOMPARE(shown.format, Qt::PlainText);
         // What the command did before the failure stays.
         QVERIFY(form->Memo1->toPlainText().startsWith(QStringLiteral("BEGIN_DESC")));
+    }
+
+    // A path of tens of thousands of characters: the box shows the message's start and the
+    // path's end with "..." between, in a box no larger than the screen.
+    void longFailureTextFitsTheScreen() {
+        const std::string path = "first" + std::string(40000, 'x') + "last";
+        ShownBox shown;
+        QRect box;
+        QRect screen;
+        closeNextBox(shown, [&] {
+            QWidget* shownBox = QApplication::activeModalWidget();
+            box = shownBox->frameGeometry();
+            screen = shownBox->screen()->availableGeometry();
+        });
+        RunReported(form.get(), [&] { throw CommandError("Cannot create file " + path + ".scn"); });
+        QVERIFY(shown.seen);
+        QVERIFY2(shown.text.startsWith(QStringLiteral("Cannot create file firstxxx")),
+                 qPrintable(shown.text.left(100)));
+        QVERIFY2(shown.text.endsWith(QStringLiteral("xxxlast.scn.")),
+                 qPrintable(shown.text.right(100)));
+        QCOMPARE(shown.text.count(QStringLiteral("...")), 1);
+        QVERIFY2(box.width() <= screen.width() && box.height() <= screen.height(),
+                 qPrintable(QStringLiteral("box %1x%2 on a screen of %3x%4")
+                                .arg(box.width())
+                                .arg(box.height())
+                                .arg(screen.width())
+                                .arg(screen.height())));
     }
 
     void failedSaveIsShownAndTheWindowGoesOn() {

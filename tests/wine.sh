@@ -10,14 +10,14 @@ wine_start() {
     local dir=$1
     mkdir -p "$dir/bin"
     local wine wineserver
-    wine=$(command -v wine || command -v wine64 || echo /usr/lib/wine/wine64)
+    wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
     wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
     [ -x "$wine" ] && [ -x "$wineserver" ] || { echo "Wine is not installed" >&2; return 1; }
-    # A script, not a link: Debian's wine64 loader, started under the name "wine", looks for a
-    # 32-bit loader beside it and stops with "could not exec the wine loader".
-    printf '#!/bin/sh\nexec "%s" "$@"\n' "$wine" >"$dir/bin/wine"
-    chmod +x "$dir/bin/wine"
+    # The 64-bit loader called by another name takes itself for the 32-bit one and cannot make
+    # a prefix ("could not exec the wine loader"); `wine` runs it by its own name.
     ln -sf "$wine" "$dir/bin/wine64"
+    printf '#!/bin/sh\nexec "%s" "$@"\n' "$dir/bin/wine64" >"$dir/bin/wine"
+    chmod +x "$dir/bin/wine"
     ln -sf "$wineserver" "$dir/bin/wineserver"
     export PATH="$dir/bin:$PATH"
     export WINEPREFIX="$dir/prefix"

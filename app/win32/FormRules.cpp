@@ -82,3 +82,14 @@ Extent ControlsExtent(const std::vector<Rect>& rects) {
 int ClampedScroll(int position, int extent, int page) {
     return std::clamp(position, 0, std::max(0, extent - page));
 }
+
+StartState StartStateFor(int showRequest) {
+    switch (showRequest) {
+    case 3:
+        return StartState::Maximized;
+    case 7:
+        return StartState::MinimizedInactive;
+    default:
+        return StartState::Normal;
+    }
+}

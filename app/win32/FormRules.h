@@ -2,6 +2,7 @@
 
 #include "ControlTable.h"
 
+#include <cstddef>
 #include <vector>
 
 // The Windows window's rules that need no window: which keys the window takes for itself,
@@ -49,3 +50,14 @@ Extent ControlsExtent(const std::vector<Rect>& rects);
 
 // The scroll position kept within 0 .. extent - page (never below 0).
 int ClampedScroll(int position, int extent, int page);
+
+// How the window is first shown for the start request that the program was given.
+enum class StartState { Normal, Maximized, MinimizedInactive };
+// Maximised for SW_SHOWMAXIMIZED (3), minimised and inactive for SW_SHOWMINNOACTIVE (7), and
+// in the normal state for every other request, hidden and minimised ones included.
+StartState StartStateFor(int showRequest);
+
+// The longest text that MessageBoxA takes: it converts the text into a counted UTF-16 string
+// of at most 32,767 units with its terminator, and a longer one fails there (Wine then shows
+// an empty box and frees a string that it never made).
+constexpr std::size_t MessageBoxTextLimit = 32766;

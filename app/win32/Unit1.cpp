@@ -168,11 +168,23 @@ void TForm1::build() {
     makeFont();
     {
         const FontDC dc(hwnd_, font_.get());
-        for (const ControlSpec* spec : TabOrder())
-            create(*spec, FirstControlId + static_cast<int>(spec - Controls().data()), dc);
+        // Each label comes right before the control that it names, as in a dialog template:
+        // Windows' accessibility layer names an edit or a selector by the static before it
+        // in the window order. The tab order is the program's own and does not follow it.
+        std::vector<bool> made(Controls().size());
+        const auto make = [&](const ControlSpec& spec) {
+            const auto index = static_cast<std::size_t>(&spec - Controls().data());
+            if (!made[index])
+                create(spec, FirstControlId + static_cast<int>(index), dc);
+            made[index] = true;
+        };
+        for (const ControlSpec* spec : TabOrder()) {
+            if (const ControlSpec* label = LabelOf(*spec))
+                make(*label);
+            make(*spec);
+        }
         for (const ControlSpec& spec : Controls())
-            if (spec.tabOrder < 0)
-                create(spec, FirstControlId + static_cast<int>(&spec - Controls().data()), dc);
+            make(spec);
     }
     SpinEdit1Arrows =
         Check(CreateWindowExA(0, UPDOWN_CLASSA, "",
@@ -438,9 +450,30 @@ void TForm1::setDpi(int dpi) {
     layout();
 }
 
-void TForm1::Show(int showCommand) {
+void TForm1::Show(int showRequest) {
     shown_ = true;
-    ShowWindow(hwnd_, showCommand);
+    const StartState state = StartStateFor(showRequest);
+    const int command = state == StartState::Maximized           ? SW_SHOWMAXIMIZED
+                        : state == StartState::MinimizedInactive ? SW_SHOWMINNOACTIVE
+                                                                 : SW_SHOWNORMAL;
+    const auto shownAsAsked = [&] {
+        if (!IsWindowVisible(hwnd_))
+            return false;
+        switch (state) {
+        case StartState::Maximized:
+            return IsZoomed(hwnd_) != FALSE;
+        case StartState::MinimizedInactive:
+            return IsIconic(hwnd_) != FALSE;
+        case StartState::Normal:
+            break;
+        }
+        return !IsIconic(hwnd_) && !IsZoomed(hwnd_);
+    };
+    ShowWindow(hwnd_, command);
+    // Windows may apply the launcher's own request (STARTUPINFO), hidden or minimised, to a
+    // process's first ShowWindow instead of the one passed; a second call is taken as given.
+    if (!shownAsAsked())
+        ShowWindow(hwnd_, command);
     UpdateWindow(hwnd_);
 }
 
@@ -558,12 +591,37 @@ void TForm1::showFailure() {
     ReleaseCapture();
     std::string text;
     try {
-        text = WithFullStop(CurrentFailureMessage());
+        text = boxText(WithFullStop(CurrentFailureMessage()));
     } catch (...) {
         text = "Out of memory.";
     }
     // Owned by the window, which takes no input until OK.
     MessageBoxA(hwnd_, text.c_str(), title_.c_str(), MB_OK | MB_ICONERROR);
+}
+
+std::string TForm1::boxText(const std::string& text) const {
+    // Half the work area of the window's screen, in the message font, laid out as the box lays
+    // out its text: a long name with no break in it is not wrapped, and would run off the screen
+    // with the OK button.
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    NONCLIENTMETRICSA metrics{};
+    metrics.cbSize = sizeof metrics;
+    if (!GetMonitorInfoA(MonitorFromWindow(hwnd_, MONITOR_DEFAULTTONEAREST), &monitor) ||
+        !SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
+        return FittedFailureText(text, MessageBoxTextLimit, Charset::Ansi);
+    const std::unique_ptr<std::remove_pointer_t<HFONT>, FontDeleter> font(
+        CreateFontIndirectA(&metrics.lfMessageFont));
+    const FontDC dc(hwnd_, font.get());
+    const LONG width = (monitor.rcWork.right - monitor.rcWork.left) / 2;
+    const LONG height = (monitor.rcWork.bottom - monitor.rcWork.top) / 2;
+    return FittedFailureText(
+        text, MessageBoxTextLimit, Charset::Ansi, [&](const std::string& shown) {
+            RECT needed{0, 0, width, 0};
+            DrawTextA(dc.get(), shown.data(), static_cast<int>(shown.size()), &needed,
+                      DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX);
+            return needed.right <= width && needed.bottom <= height;
+        });
 }
 
 void TForm1::stepPad(int steps) {

@@ -25,8 +25,9 @@ public:
     TForm1& operator=(const TForm1&) = delete;
 
     HWND Handle() const { return hwnd_; }
-    // Shows the window as the start request asks.
-    void Show(int showCommand);
+    // Shows the window for the start request (WinMain's show command): maximised, minimised
+    // and inactive, or for any other request in the normal state.
+    void Show(int showRequest);
     // The keys that the window takes before the focused control sees them: Tab, Enter,
     // Escape, and Space with modifiers on a button. True when the message is done with.
     bool PreTranslateMessage(const MSG& msg);
@@ -116,6 +117,8 @@ private:
     void click(int id);
     template <typename Command> void run(Command command);
     void showFailure();
+    // The failure text as far as the box shows it whole on the window's screen.
+    std::string boxText(const std::string& text) const;
     void stepPad(int steps);
     void pasteIntoMemo();
 

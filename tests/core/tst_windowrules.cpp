@@ -35,6 +35,78 @@ TEST(WindowRules, FullStop) {
         EXPECT_EQ(WithFullStop(c.message), c.shown) << c.message;
 }
 
+TEST(WindowRules, FittedFailureText) {
+    const struct {
+        std::string text;
+        std::size_t maxBytes;
+        Charset charset;
+        std::string shown;
+    } cases[] = {
+        {"Stream write error.", 19, Charset::Ansi, "Stream write error."},
+        {"", 5, Charset::Utf8, ""},
+        {"abcdefghijk", 10, Charset::Ansi, "abcd...ijk"},
+        {"abcdefghijkl", 10, Charset::Utf8, "abcd...jkl"},
+        {"Cannot create file C:\\one\\two\\three\\four.scn.", 30, Charset::Ansi,
+         "Cannot create ...ree\\four.scn."},
+        // Bytes of an 8-bit code page are whole characters; UTF-8 ones are not cut.
+        {"\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9", 8, Charset::Ansi,
+         "\xc3\xa9\xc3...\xc3\xa9"},
+        {"\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9", 8, Charset::Utf8,
+         "\xc3\xa9...\xc3\xa9"},
+        {"\xe2\x82\xac\xe2\x82\xac\xe2\x82\xac\xe2\x82\xac", 10, Charset::Utf8,
+         "\xe2\x82\xac...\xe2\x82\xac"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FittedFailureText(c.text, c.maxBytes, c.charset), c.shown) << c.text;
+}
+
+// The Windows box's case: a pasted file name of tens of thousands of characters keeps the
+// message's wording, the start and end of the path and the full stop, within the limit.
+TEST(WindowRules, FittedFailureTextOfLongPaths) {
+    constexpr std::size_t limit = 32766;
+    for (const std::size_t nameLength : {32742u, 32743u, 32767u, 40000u, 100000u}) {
+        const std::string name = "start" + std::string(nameLength - 8, 'x') + "end";
+        const std::string text = "Cannot create file " + name + ".scn.";
+        const std::string shown = FittedFailureText(text, limit, Charset::Ansi);
+        if (text.size() <= limit) {
+            EXPECT_EQ(shown, text) << nameLength;
+            continue;
+        }
+        EXPECT_EQ(shown.size(), limit) << nameLength;
+        EXPECT_EQ(shown.rfind("Cannot create file startxx", 0), 0u) << nameLength;
+        EXPECT_EQ(shown.substr(shown.size() - 10), "xxend.scn.") << nameLength;
+        EXPECT_EQ(shown.find("..."), limit / 2 - 1) << nameLength;
+    }
+}
+
+// Where the room depends on the screen, the longest text that fits is taken.
+TEST(WindowRules, FittedFailureTextByRoom) {
+    const std::string text = "Cannot create file /home/user/" + std::string(500, 'x') + "/end.scn.";
+    // Lines of 40 bytes at most, broken after a slash only, 8 lines in all.
+    const auto fits = [](const std::string& t) {
+        std::size_t lines = 1;
+        std::size_t run = 0;
+        for (const char c : t) {
+            if (++run > 40)
+                return false;
+            if (c == '/' || c == ' ')
+                run = 0, ++lines;
+        }
+        return lines <= 8;
+    };
+    EXPECT_EQ(FittedFailureText("Cannot create file /a/b.scn.", 100, Charset::Utf8, fits),
+              "Cannot create file /a/b.scn.");
+    const std::string shown = FittedFailureText(text, 1000, Charset::Utf8, fits);
+    EXPECT_TRUE(fits(shown)) << shown;
+    EXPECT_EQ(shown.rfind("Cannot create file /home/user/x", 0), 0u) << shown;
+    EXPECT_EQ(shown.substr(shown.size() - 10), "x/end.scn.") << shown;
+    // The longest that fits: one byte more does not.
+    EXPECT_FALSE(fits(FittedFailureText(text, shown.size() + 1, Charset::Utf8))) << shown;
+    // Nor longer than the limit, however much room there is.
+    EXPECT_EQ(FittedFailureText(text, 20, Charset::Utf8, [](const std::string&) { return true; }),
+              FittedFailureText(text, 20, Charset::Utf8));
+}
+
 TEST(WindowRules, StartupFailureText) {
     EXPECT_EQ(StartupFailureText("EOutOfMemory", "Project1.exe", 0x4A2B, "Out of memory"),
               "Exception EOutOfMemory in module Project1.exe at 00004A2B.\nOut of memory.");
@@ -157,6 +229,34 @@ TEST(PadRules, StepsAndLeaving) {
         if (after && c.after) {
             EXPECT_EQ(*after, c.after);
         }
+    }
+}
+
+// Each input control is named by the label beside it; buttons name themselves.
+TEST(ControlTable, LabelsNameTheInputs) {
+    const struct {
+        const char* input;
+        const char* label; // its caption; nullptr for none
+    } cases[] = {
+        {"Memo1", "You also may edit here manual"},
+        {"Edit1", "1. enter descr.:"},
+        {"Edit2", "MJD"},
+        {"ComboBox1", "2."},
+        {"ComboBox2", "3."},
+        {"SpinEdit1", "Landed on LPad:"},
+        {"filename", "3. Sace scn"},
+        {"Button1", nullptr},
+        {"Label13", nullptr},
+    };
+    for (const auto& c : cases) {
+        const ControlSpec* label = LabelOf(Control(c.input));
+        if (!c.label) {
+            EXPECT_EQ(label, nullptr) << c.input;
+            continue;
+        }
+        ASSERT_NE(label, nullptr) << c.input;
+        EXPECT_EQ(label->kind, ControlKind::Label) << c.input;
+        EXPECT_STREQ(label->text, c.label) << c.input;
     }
 }
 

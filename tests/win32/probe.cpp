@@ -9,22 +9,31 @@
 //   sc-probe box CAPTION   the text of the message box of that caption (needs no window)
 //   sc-probe send ID MESSAGE WPARAM LPARAM   a message without pointers; prints the result
 //   sc-probe clip TEXT     puts TEXT on the clipboard as 8-bit text and stays until ended
+//   sc-probe clipfile PATH the same with the content of the file, for a text longer than a
+//                          command line may be
 //   sc-probe hold PATH     holds the file open without sharing until the probe is ended
 //   sc-probe start SHOW PROGRAM   starts the program with that show request, as a shortcut
 //                                 set to it would (7: minimised and inactive), and waits for it;
 //                                 exits with its exit code
 //   sc-probe active        1 when the window is the foreground window, else 0
+//   sc-probe name ID       the control's name as Windows' accessibility layer gives it to a
+//                          screen reader; "(none)" when it has none
+//   sc-probe before ID     the window right before the control in the window order: its
+//                          identifier and its text
 //   sc-probe send form ... the same, to the window itself
 //   sc-probe notify ID CODE   posts the window the notification CODE from that control, as
 //                             the system sends it (for example EN_ERRSPACE, 0x0500)
 // The window is found by its class. Exit code 1 when there is none.
 #include <windows.h>
 
+#include <oleacc.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <io.h>
+#include <memory>
 #include <string>
 
 namespace {
@@ -41,6 +50,39 @@ std::string TextOf(HWND hwnd) {
         SendMessageA(hwnd, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()));
     text.resize(static_cast<std::size_t>(copied));
     return text;
+}
+
+// MinGW's static IID_IAccessible may resolve badly; this is its value.
+const IID AccessibleIid = {
+    0x618736e0, 0x3c3d, 0x11cf, {0x81, 0x0c, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71}};
+
+// The name that a screen reader hears for the window; nothing when it has none.
+bool AccessibleName(HWND hwnd, std::string& name) {
+    struct Com {
+        Com() { CoInitialize(nullptr); }
+        ~Com() { CoUninitialize(); }
+    } com;
+    IAccessible* raw = nullptr;
+    if (FAILED(AccessibleObjectFromWindow(hwnd, static_cast<DWORD>(OBJID_CLIENT), AccessibleIid,
+                                          reinterpret_cast<void**>(&raw))) ||
+        !raw)
+        return false;
+    const std::unique_ptr<IAccessible, void (*)(IAccessible*)> accessible(
+        raw, [](IAccessible* a) { a->Release(); });
+    VARIANT self;
+    VariantInit(&self);
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    BSTR got = nullptr;
+    const HRESULT result = accessible->get_accName(self, &got);
+    const std::unique_ptr<OLECHAR, void (*)(BSTR)> text(got, [](BSTR b) { SysFreeString(b); });
+    if (result != S_OK || !text)
+        return false;
+    const int size = WideCharToMultiByte(CP_ACP, 0, text.get(), -1, nullptr, 0, nullptr, nullptr);
+    name.assign(static_cast<std::size_t>(size > 0 ? size : 1), '\0');
+    WideCharToMultiByte(CP_ACP, 0, text.get(), -1, name.data(), size, nullptr, nullptr);
+    name.resize(name.size() - 1);
+    return true;
 }
 
 } // namespace
@@ -65,12 +107,24 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
         Sleep(INFINITE);
     }
-    if (argc > 2 && std::strcmp(argv[1], "clip") == 0) {
-        const std::size_t size = std::strlen(argv[2]) + 1;
+    if (argc > 2 && (std::strcmp(argv[1], "clip") == 0 || std::strcmp(argv[1], "clipfile") == 0)) {
+        std::string text = argv[2];
+        if (std::strcmp(argv[1], "clipfile") == 0) {
+            const std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(argv[2], "rb"),
+                                                             &std::fclose);
+            if (!file)
+                return 1;
+            text.clear();
+            char buffer[4096];
+            std::size_t got;
+            while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0)
+                text.append(buffer, got);
+        }
+        const std::size_t size = text.size() + 1;
         HGLOBAL data = GlobalAlloc(GMEM_MOVEABLE, size);
         if (!data || !OpenClipboard(nullptr))
             return 1;
-        std::memcpy(GlobalLock(data), argv[2], size);
+        std::memcpy(GlobalLock(data), text.c_str(), size);
         GlobalUnlock(data);
         EmptyClipboard();
         const bool put = SetClipboardData(CF_TEXT, data) != nullptr;
@@ -150,6 +204,16 @@ int main(int argc, char** argv) {
         if (!control || !PostMessageA(form, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(control), code),
                                       reinterpret_cast<LPARAM>(control)))
             return 1;
+    } else if (what == "name" && argc > 2) {
+        std::string name;
+        if (!AccessibleName(ControlOf(form, argv[2]), name))
+            name = "(none)";
+        std::fwrite(name.data(), 1, name.size(), stdout);
+    } else if (what == "before" && argc > 2) {
+        HWND before = GetWindow(ControlOf(form, argv[2]), GW_HWNDPREV);
+        std::printf("%d ", before ? GetDlgCtrlID(before) : 0);
+        const std::string text = before ? TextOf(before) : std::string();
+        std::fwrite(text.data(), 1, text.size(), stdout);
     } else if (what == "active") {
         std::printf("%d\n", GetForegroundWindow() == form ? 1 : 0);
     } else if (what == "send" && argc > 5) {

@@ -397,7 +397,10 @@ one_failure_box() {
     wait_for "the failure box" box_window scenario-composer || return 1
     [ "$(xdotool search --all --onlyvisible --pid "$app_pid" --name '^scenario-composer$' | wc -l)" -eq 1 ] ||
         fail "more than one box" || return 1
-    [ "$(probe box scenario-composer)" = "$1" ] || fail "box text: $(probe box scenario-composer)" || return 1
+    local shown
+    shown=$(probe box scenario-composer)
+    [ "$shown" = "$1" ] || fail "box text of ${#shown} characters: ${shown:0:100}...${shown: -100}" ||
+        return 1
     enabled_is 0 || fail "the window takes input under the box" || return 1
     xdotool windowactivate --sync "$box" key --clearmodifiers Return
     wait_for "the box to go" no_box || return 1
@@ -416,6 +419,70 @@ case_failed_save() {
     type_into filename 'saved' || return 1
     click Button1
     wait_for "the next save" file_is "$run_dir/saved.scn" "$description_block"
+}
+
+# A save that fails on a file name of tens of thousands of characters, pasted into the box: one
+# failure box that fits on the screen, showing the message's start and the name's end with
+# "..." between; after OK the window goes on with its text, and the next save works. Such a
+# text once gave an empty box and then a crash (32,767 characters and more: MessageBoxA's
+# limit), or a box far wider than the screen with its OK button off it.
+case_long_failure_text() {
+    start_app long || return 1
+    click Button2
+    local length name text shown start end box_width box_height screen_width screen_height _
+    read -r screen_width screen_height <<<"$(xdotool getdisplaygeometry)"
+    for length in 32742 32767 40000; do
+        name="first$(printf '%*s' $((length - 9)) '' | tr ' ' x)last"
+        printf '%s' "$name" >"$work/name.txt"
+        (cd "$work" && exec wine "$probe_exe" clipfile name.txt >"$work/clip.log" 2>&1) &
+        held_pid=$!
+        wait_for "the clipboard" grep -q 'on the clipboard' "$work/clip.log" || return 1
+        click filename
+        key Home shift+End ctrl+v
+        wait_for "the pasted name of $length characters" sh -c \
+            "[ \"\$(wine '$probe_exe' send $(ctl_id filename) 0x000E 0 0 | tr -d '\r')\" = $length ]" ||
+            return 1 # WM_GETTEXTLENGTH
+        kill "$held_pid" 2>/dev/null || true
+        held_pid=
+        click Button1
+        text="Cannot create file $name.scn."
+        # Under load the box may take a while.
+        for _ in $(seq 20); do wait_for_briefly box_window scenario-composer && break; done
+        shown=$(probe box scenario-composer)
+        start=${shown%%...*} end=${shown#*...}
+        [ "$start...$end" = "$shown" ] && [[ $end != *...* ]] &&
+            [[ $text == "$start"* && $text == *"$end" ]] &&
+            [[ $start == "Cannot create file first"* && $end == *"last.scn." ]] ||
+            fail "box text of ${#shown} characters: ${shown:0:100}...${shown: -100}" || return 1
+        read -r box_width box_height <<<"$(xdotool getwindowgeometry --shell "$box" |
+            sed -n 's/^\(WIDTH\|HEIGHT\)=//p' | tr '\n' ' ')"
+        [ "$box_width" -le "$screen_width" ] && [ "$box_height" -le "$screen_height" ] ||
+            fail "a box of ${box_width}x$box_height on a screen of ${screen_width}x$screen_height" ||
+            return 1
+        one_failure_box "$shown" || fail "after the name of $length characters" || return 1
+    done
+    memo_is "$description_block" || fail "the text changed" || return 1
+    type_into filename 'after' || return 1
+    click Button1
+    wait_for "the save after them" file_is "$run_dir/after.scn" "$description_block"
+}
+
+# Each input control is named for a screen reader by the label beside it: Windows'
+# accessibility layer takes the static right before an edit control or a selector in the window
+# order. Wine names an edit control so, but gives a selector its own text where Windows gives
+# the label; for the selectors the window order itself is checked.
+case_accessible_names() {
+    start_app names || return 1
+    local pair input label
+    for pair in 'Memo1:You also may edit here manual' 'Edit1:1. enter descr.:' 'Edit2:MJD' \
+        'ComboBox1:2.' 'ComboBox2:3.' 'SpinEdit1:Landed on LPad:' 'filename:3. Sace scn'; do
+        input=${pair%%:*} label=${pair#*:}
+        [ "$(probe before "$(ctl_id "$input")" | cut -d' ' -f2-)" = "$label" ] ||
+            fail "$input comes after '$(probe before "$(ctl_id "$input")")'" || return 1
+        case $input in ComboBox*) continue ;; esac
+        [ "$(probe name "$(ctl_id "$input")")" = "$label" ] ||
+            fail "$input is named '$(probe name "$(ctl_id "$input")")'" || return 1
+    done
 }
 
 # A text control that could not grow, as typing or a paste that runs out of memory leaves it:
@@ -541,8 +608,9 @@ case_double_density() {
     return $status
 }
 
-# Started maximised it opens maximised; started minimised, or minimised and inactive, it shows in
-# the task bar only; a shut-down request is agreed to; exit code 0 on closing.
+# Started maximised it opens maximised; started minimised it opens in the normal state; started
+# minimised and inactive it shows in the task bar only; a shut-down request is agreed to; exit
+# code 0 on closing.
 case_start_request() {
     mkdir -p "$work/run-max"
     cp "$exe" "$work/run-max/scenario-composer.exe"
@@ -555,7 +623,7 @@ case_start_request() {
 
     (cd "$work/run-max" && exec wine start /wait /min scenario-composer.exe >"$work/app.log" 2>&1) &
     app_pid=$!
-    wait_for "the minimised window" sh -c "wine '$probe_exe' state | grep -q '^minimized'" ||
+    wait_for "the window in the normal state" sh -c "wine '$probe_exe' state | grep -q '^normal visible'" ||
         return 1
     probe send form 0x0010 0 0 >/dev/null # WM_CLOSE
     wait_exit || return 1
@@ -572,6 +640,39 @@ case_start_request() {
     probe send form 0x0010 0 0 >/dev/null
     wait_exit || return 1
     [ "$exit_status" -eq 0 ] || fail "exit code $exit_status after closing"
+}
+
+# Every start request that the system defines, as a launcher passes it (STARTUPINFO's
+# wShowWindow): maximise (3) opens maximised, minimised and inactive (7) shows in the task bar
+# only, and every other one, hidden (0) and the minimising ones (2, 6, 11) included, opens the
+# window in the normal state at its place. Windows may also apply the launcher's request to the
+# program's first ShowWindow; Wine does not, so that part is Windows' own.
+case_show_requests() {
+    mkdir -p "$work/run-show"
+    cp "$exe" "$work/run-show/scenario-composer.exe"
+    local request expected state
+    for request in 0 1 2 3 4 5 6 7 8 9 10 11; do
+        case $request in
+        3) expected='maximized visible' ;;
+        7) expected='minimized visible' ;;
+        *) expected='normal visible' ;;
+        esac
+        (cd "$work/run-show" && exec wine "$probe_exe" start "$request" scenario-composer.exe \
+            >"$work/app.log" 2>&1) &
+        app_pid=$!
+        wait_for "a visible window for request $request" sh -c "wine '$probe_exe' state | grep -q visible" ||
+            return 1
+        sleep 0.5
+        state=$(probe state | tr -d '\r')
+        [ "$state" = "$expected" ] || fail "request $request shows the window $state" || return 1
+        if [ "$expected" = 'normal visible' ]; then
+            [ "$(probe place | tr -d '\r')" = "frame 235 106 692 426 client 239 129 684 399" ] ||
+                fail "request $request places the window at $(probe place)" || return 1
+        fi
+        probe send form 0x0010 0 0 >/dev/null # WM_CLOSE
+        wait_exit || return 1
+        [ "$exit_status" -eq 0 ] || fail "exit code $exit_status after request $request" || return 1
+    done
 }
 
 # A failure while the window is built: the "Application Error" box with the failure, the
@@ -593,7 +694,8 @@ case_startup_failure() {
 }
 
 cases=(case_start case_worked_example case_keyboard case_paste case_failed_save case_accent case_scrolling
-    case_double_density case_start_request case_startup_failure case_out_of_memory)
+    case_double_density case_start_request case_show_requests case_startup_failure case_out_of_memory
+    case_long_failure_text case_accessible_names)
 # The refusals belong to the Windows file side of saving; run them once it is in the build.
 [ -f "$root/output/FileSystemWin32.cpp" ] && cases+=(case_refused_files)
 for c in "${cases[@]}"; do

@@ -9,6 +9,8 @@ if(WIN32)
     # A GUI program, so that Wine starts no console for it.
     add_executable(sc-probe WIN32 win32/probe.cpp)
     target_compile_options(sc-probe PRIVATE ${SC_WARNINGS})
+    # The accessibility layer, for the names that a screen reader hears.
+    target_link_libraries(sc-probe PRIVATE oleacc ole32 oleaut32 uuid)
     set_target_properties(sc-probe PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 endif()
 
