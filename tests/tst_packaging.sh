@@ -124,15 +124,15 @@ deb)
     echo "$listing" | grep -q '^-rwxr-xr-x .*\./usr/bin/scenario-composer$' || fail "program mode"
     [ "$(echo "$listing" | grep -c '^-..x')" -eq 1 ] || fail "more than one executable file"
 
-    # What a Debian maintainer checks: no error and no warning from lintian.
-    lintian --fail-on error,warning "$deb" >"$scratch/lintian.log" 2>&1 ||
-        fail "lintian: $(grep -E '^[EW]:' "$scratch/lintian.log" || cat "$scratch/lintian.log")"
-
-    # Hardened as dpkg-buildflags builds a package; the sanitizer build has its own checks.
+    # What a Debian maintainer checks: no error and no warning from lintian, and the program
+    # hardened as dpkg-buildflags builds a package. A package from the sanitizer build is no
+    # release: it has the sanitizers' checks instead.
     program="$scratch/root/usr/bin/scenario-composer"
     if grep -q '^SC_SANITIZE:BOOL=ON$' "$build/CMakeCache.txt"; then
-        echo "note: sanitizer build, hardening not checked"
+        echo "note: sanitizer build, lintian and hardening not checked"
     else
+        lintian --fail-on error,warning "$deb" >"$scratch/lintian.log" 2>&1 ||
+            fail "lintian: $(grep -E '^[EW]:' "$scratch/lintian.log" || cat "$scratch/lintian.log")"
         # Debian 12's C start files carry no control-flow property, so the linker can mark no
         # program of this release; the instrumented code shows as landing pads instead.
         hardening-check --nocfprotection "$program" || fail "hardening-check: see above"
