@@ -5,7 +5,7 @@ ROOT=$(cd "$(dirname "$0")/.." && pwd)
 . "$ROOT/scripts/deps.sh"
 
 ensure_packages "${BUILD_PACKAGES[@]}" xvfb xauth xdotool x11-utils imagemagick util-linux openbox desktop-file-utils appstream dpkg-dev file \
-    clang libclang-rt-14-dev "${WINDOWS_PACKAGES[@]}" wine64
+    clang libclang-rt-14-dev "${WINDOWS_PACKAGES[@]}" wine64 lintian devscripts weston xwayland qt6-wayland
 
 build_tree "$ROOT/build"
 cd "$ROOT/build"
@@ -62,3 +62,7 @@ unset LSAN_OPTIONS
 bash "$ROOT/scripts/windows.sh"
 timeout --kill-after=30 1800 \
     bash "$ROOT/tests/win32/run.sh" "$ROOT/build-windows" "$ROOT/build/artifacts" "$ROOT/build/app/sc-controls"
+
+# The downloads once more from a copy of the source in another folder: the .exe, the zip and
+# the .deb must be the same bytes.
+timeout --kill-after=30 1800 bash "$ROOT/tests/reproducible.sh" "$ROOT"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks what a user gets installed, either way:
 #   tst_packaging.sh install BUILD_DIR   cmake --install into a scratch root
-#   tst_packaging.sh deb BUILD_DIR       cpack -G DEB, then the package unpacked and its control fields
+#   tst_packaging.sh deb BUILD_DIR       cpack -G DEB, then the package unpacked and its control
+#                                        fields, lintian on it and hardening-check on its program
 # Both trees must hold the same files and pass the desktop and AppStream validators.
 set -euo pipefail
 mode=$1
@@ -18,6 +19,7 @@ fail() {
 desktop=usr/share/applications/scenario-composer.desktop
 metainfo=usr/share/metainfo/org.example.scenariocomposer.metainfo.xml
 icon=usr/share/icons/hicolor/32x32/apps/scenario-composer.png
+docs=usr/share/doc/scenario-composer
 
 # path | what `file -b` must say about it
 installed_files=(
@@ -25,6 +27,9 @@ installed_files=(
     "$desktop|text"
     "$metainfo|XML"
     "$icon|PNG image data, 32 x 32"
+    "usr/share/man/man1/scenario-composer.1.gz|gzip compressed data, max compression"
+    "$docs/changelog.gz|gzip compressed data, max compression"
+    "$docs/copyright|ASCII text"
 )
 
 # Value of KEY in the [Desktop Entry] group.
@@ -50,11 +55,14 @@ check_tree() {
     appstreamcli validate --no-net --strict "$root/$metainfo" || fail "appstreamcli rejects $metainfo"
 
     # The pieces must name each other: the menu entry starts the installed program with no
-    # arguments and shows the installed icon, and the metainfo launches that menu entry.
-    local exec_line icon_name launchable
+    # arguments (through the shell, which only sets the toolkit's platforms, XWayland first;
+    # e2e_wayland runs it) and shows the installed icon, and the metainfo launches that entry.
+    local exec_line program icon_name launchable
     exec_line=$(desktop_key "$root/$desktop" Exec)
-    [ "$exec_line" = scenario-composer ] || fail "Exec is '$exec_line', not the bare program name"
-    [ -x "$root/usr/bin/$exec_line" ] || fail "Exec names '$exec_line', which is not in usr/bin"
+    program=$(echo "$exec_line" | sed -nE "s/^sh -c \"QT_QPA_PLATFORM='[a-z;]+' exec ([a-z-]+)\"$/\1/p")
+    [ "$program" = scenario-composer ] ||
+        fail "Exec is '$exec_line', not the program's bare name after the platform setting"
+    [ -x "$root/usr/bin/$program" ] || fail "Exec names '$program', which is not in usr/bin"
     icon_name=$(desktop_key "$root/$desktop" Icon)
     [ -f "$root/usr/share/icons/hicolor/32x32/apps/$icon_name.png" ] ||
         fail "Icon names '$icon_name', which is not in the hicolor theme"
@@ -102,6 +110,7 @@ deb)
         "Depends|(^|, )libstdc\+\+6 \(>= [0-9.]+\)(,|$)"
         "Depends|(^|, )qt6-qpa-plugins(,|$)"
         "Depends|(^|, )fonts-liberation(,|$)"
+        "Suggests|^qt6-wayland$"
     )
     for entry in "${control[@]}"; do
         field=${entry%%|*}
@@ -114,6 +123,22 @@ deb)
         fail "files not owned by root"
     echo "$listing" | grep -q '^-rwxr-xr-x .*\./usr/bin/scenario-composer$' || fail "program mode"
     [ "$(echo "$listing" | grep -c '^-..x')" -eq 1 ] || fail "more than one executable file"
+
+    # What a Debian maintainer checks: no error and no warning from lintian, and the program
+    # hardened as dpkg-buildflags builds a package. A package from the sanitizer build is no
+    # release: it has the sanitizers' checks instead.
+    program="$scratch/root/usr/bin/scenario-composer"
+    if grep -q '^SC_SANITIZE:BOOL=ON$' "$build/CMakeCache.txt"; then
+        echo "note: sanitizer build, lintian and hardening not checked"
+    else
+        lintian --fail-on error,warning "$deb" >"$scratch/lintian.log" 2>&1 ||
+            fail "lintian: $(grep -E '^[EW]:' "$scratch/lintian.log" || cat "$scratch/lintian.log")"
+        # Debian 12's C start files carry no control-flow property, so the linker can mark no
+        # program of this release; the instrumented code shows as landing pads instead.
+        hardening-check --nocfprotection "$program" || fail "hardening-check: see above"
+        [ "$(objdump -d --no-show-raw-insn "$program" | grep -c 'endbr64')" -gt 0 ] ||
+            fail "no control-flow protection in the program's code"
+    fi
     ;;
 *)
     echo "usage: $0 install|deb BUILD_DIR" >&2

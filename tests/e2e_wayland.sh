@@ -1,0 +1,149 @@
+#!/usr/bin/env bash
+# The program in a Wayland session, started as the desktop starts it: the command of the menu
+# entry, on a headless Weston of the test's own with XWayland, with what a Wayland session puts
+# in the environment. With the session's X server the entry runs the program through XWayland:
+# it shows its window there, takes typed keys and saves. With no X server it runs on Wayland
+# itself and shows its window.
+# Usage: e2e_wayland.sh PROGRAM DESKTOP_FILE ARTIFACT_DIR
+set -euo pipefail
+program=$(realpath "$1")
+desktop=$2
+artifacts=$3
+mkdir -p "$artifacts"
+work=$(mktemp -d /tmp/e2e_wayland-XXXXXX)
+weston_pid= app_pid=
+
+cleanup() {
+    local pid
+    for pid in "$app_pid" "$weston_pid"; do
+        [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
+    done
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    for log in "$work"/*.log; do
+        [ -s "$log" ] && { echo "--- $log" >&2; tail -n 40 "$log" >&2; }
+    done
+    exit 1
+}
+
+for tool in weston Xwayland xdotool xwininfo import; do
+    command -v "$tool" >/dev/null || fail "$tool is not installed"
+done
+dpkg-query -W -f='${Status}' qt6-wayland 2>/dev/null | grep -q 'install ok installed' ||
+    fail "qt6-wayland is not installed"
+
+# Polls a shell condition every tenth of a second, for 60 s by the clock: a busy machine may
+# hold the compositor and the program up for a while.
+wait_until() {
+    local deadline=$((SECONDS + 60))
+    while [ "$SECONDS" -lt "$deadline" ]; do
+        eval "$1" && return 0
+        sleep 0.1
+    done
+    eval "$1"
+}
+
+# Weston starts XWayland for the first X program on a display number it picks and logs.
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+weston --backend=headless-backend.so --xwayland --socket=wayland-sc --width=1280 --height=1024 \
+    --idle-time=0 --log="$work/weston.log" </dev/null >/dev/null 2>&1 &
+weston_pid=$!
+wait_until "[ -S '$XDG_RUNTIME_DIR/wayland-sc' ] && grep -q 'xserver listening on display' '$work/weston.log'" ||
+    fail "Weston did not start"
+x_display=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$work/weston.log" | head -1)
+
+# What a Wayland session gives the programs it starts.
+export WAYLAND_DISPLAY=wayland-sc XDG_SESSION_TYPE=wayland
+unset QT_QPA_PLATFORM DISPLAY
+
+# The menu entry's command as the desktop runs it, with the program under test found first on
+# the search path. The entry quotes as the shell does for the characters it uses.
+exec_line=$(sed -n '/^\[Desktop Entry\]/,/^\[/p' "$desktop" | sed -n 's/^Exec=//p')
+[ -n "$exec_line" ] || fail "no Exec line in $desktop"
+eval "command=($exec_line)"
+mkdir "$work/bin"
+ln -s "$program" "$work/bin/scenario-composer"
+export PATH="$work/bin:$PATH"
+
+start() {
+    mkdir -p "$work/run"
+    (cd "$work/run" && exec "${command[@]}") </dev/null >"$work/app.log" 2>&1 &
+    app_pid=$!
+}
+
+stop() {
+    kill "$app_pid" 2>/dev/null || true
+    wait "$app_pid" 2>/dev/null || true
+    app_pid=
+}
+
+passed=0
+
+# Through XWayland: an X window with the program's caption and client size.
+export DISPLAY=$x_display
+start
+main_window() { wid=$(xdotool search --onlyvisible --pid "$app_pid" --name '^scenario-composer ' | head -1); [ -n "$wid" ]; }
+wait_until main_window || fail "no window of the program on the session's X server $DISPLAY"
+geometry() {
+    eval "$(xwininfo -id "$wid" | sed -n \
+        -e 's/^ *Absolute upper-left X: *\(-*[0-9]*\)$/wx=\1/p' \
+        -e 's/^ *Absolute upper-left Y: *\(-*[0-9]*\)$/wy=\1/p' \
+        -e 's/^ *Width: *\([0-9]*\)$/ww=\1/p' -e 's/^ *Height: *\([0-9]*\)$/wh=\1/p')"
+}
+geometry
+[ "${ww}x${wh}" = 684x399 ] || fail "client size ${ww}x${wh}"
+
+# The headless compositor has no keyboard or pointer of its own. Keys that xdotool injects
+# reach the X window under XWayland's pointer, which rests in the middle of the screen, so the
+# window is moved there; the pointer itself cannot be moved (this XWayland aborts on injected
+# pointer motion when the compositor has no pointer device), so everything is done by keys.
+eval "$(xdotool getmouselocation --shell)"
+under_pointer() { geometry; [ "$X" -ge "$wx" ] && [ "$X" -lt $((wx + ww)) ] && [ "$Y" -ge "$wy" ] && [ "$Y" -lt $((wy + wh)) ]; }
+for _ in 1 2 3; do
+    under_pointer && break
+    xdotool windowmove "$wid" $((X - ww / 2)) $((Y - wh / 2))
+    sleep 0.3
+done
+under_pointer || fail "could not bring the window under the pointer at $X,$Y: it is at $wx,$wy"
+
+# The focus starts in the text area; the file-name box is one Shift+Tab back from it, and the
+# save button two Tabs on from the box.
+xdotool type "BEGIN_DESC"
+xdotool key Return
+xdotool type "Typed on Wayland"
+xdotool key shift+Tab ctrl+a
+xdotool type "saved"
+xdotool key Tab Tab space
+wait_until "[ -f '$work/run/saved.scn' ]" || fail "the save wrote nothing: $(ls -A "$work/run")"
+printf 'BEGIN_DESC\r\nTyped on Wayland' >"$work/expected"
+cmp "$work/run/saved.scn" "$work/expected" || fail "saved.scn is not the text: $(od -c "$work/run/saved.scn")"
+import -window "$wid" "$artifacts/window-xwayland.png" || fail "no screenshot of the window"
+stop
+rm -rf "$work/run"
+passed=$((passed + 1))
+
+# With no X server the same command runs the program on Wayland itself. No keys can be sent
+# there (Debian's Weston has no way to inject input), so this shows the window only: the
+# protocol log has the toplevel with the program's caption and a frame drawn into it after the
+# compositor configured it.
+unset DISPLAY
+export WAYLAND_DEBUG=client
+start
+shown() {
+    grep -q 'xdg_toplevel@[0-9]*\.set_title("scenario-composer ' "$work/app.log" &&
+        sed -n '/xdg_surface@[0-9]*\.ack_configure/,$p' "$work/app.log" |
+        grep -q -- '-> wl_surface@[0-9]*\.attach(wl_buffer@'
+}
+wait_until shown || fail "no window on Wayland"
+kill -0 "$app_pid" 2>/dev/null || fail "the program ended on Wayland"
+stop
+unset WAYLAND_DEBUG
+passed=$((passed + 1))
+
+echo "$passed passed, 0 failed"
