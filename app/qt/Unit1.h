@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ButtonKeys.h"
+#include "ClosedList.h"
 #include "FocusedWheel.h"
 #include "Vessels.h"
 
@@ -80,6 +81,7 @@ private:
     VesselCounters counters_;
     EnterClicksButton enterClicks_;
     WheelOnlyWhenFocused focusedWheel_;
+    ClosedListKeepsNoFocus closedLists_;
 };
 
 // The window while it exists; set before the window is built, cleared when building fails.
