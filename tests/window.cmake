@@ -1,5 +1,5 @@
 # The main window: widget tests and the end-to-end run under Xvfb.
-sc_add_qtest(tst_window SOURCES tst_window.cpp LIBS appwindow)
+sc_add_qtest(tst_window SOURCES tst_window.cpp MemoryLimitPosix.cpp LIBS appwindow)
 
 # The real program in an X server of its own, driven by xdotool; the screenshot is kept. The
 # places it clicks at come from the control table.

@@ -147,6 +147,7 @@ void TForm1::buildControls() {
         case ControlKind::Edit: {
             auto* edit = new QLineEdit(caption, ClientPanel);
             edit->setMaxLength(AnyLength);
+            fieldRoom_.watch(edit, edit);
             control = edit;
             break;
         }
@@ -164,6 +165,7 @@ void TForm1::buildControls() {
             box->setEditText(caption);
             focusedWheel_.watch(box);
             closedLists_.watch(box);
+            fieldRoom_.watch(box->lineEdit(), box);
             control = box;
             break;
         }
@@ -171,6 +173,7 @@ void TForm1::buildControls() {
             auto* pad = new PadField(ClientPanel);
             pad->setValue(PadValue(spec.text));
             focusedWheel_.watch(pad);
+            fieldRoom_.watch(pad->findChild<QLineEdit*>(), pad);
             control = pad;
             break;
         }

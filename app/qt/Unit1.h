@@ -2,6 +2,7 @@
 
 #include "ButtonKeys.h"
 #include "ClosedList.h"
+#include "FieldRoom.h"
 #include "FocusedWheel.h"
 #include "Vessels.h"
 
@@ -82,6 +83,7 @@ private:
     EnterClicksButton enterClicks_;
     WheelOnlyWhenFocused focusedWheel_;
     ClosedListKeepsNoFocus closedLists_;
+    FieldRoom fieldRoom_;
 };
 
 // The window while it exists; set before the window is built, cleared when building fails.
