@@ -10,6 +10,9 @@
 //   sc-bench save DIR      saving a 20 MB text against reading it out of the text area the
 //                          toolkit's fastest way plus a plain write, fsync and rename, in DIR
 //   sc-bench save-memory DIR   the peak memory that one save adds, in a fresh process
+//   sc-bench long-line [KiB]   pasting one line of 0.25, 1 and 4 MB without a break into the area,
+//                          and a command after it, against the toolkit's own QPlainTextEdit
+//                          given the same line; the largest size can be limited
 //
 // Everything runs on the program's own text area: MemoEdit through QtTextArea. Appending and
 // composing are timed in processor time of the thread, so that other programs on the machine
@@ -22,6 +25,7 @@
 #include "Vessels.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QTextCursor>
@@ -34,6 +38,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <functional>
@@ -403,6 +408,99 @@ int benchSaveMemory(const std::string& dir) {
     return 0;
 }
 
+// One line of `chars` characters with no break and no blank, as a pasted block of data is.
+QString unbrokenLine(int chars) {
+    static const QLatin1String pattern("0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTU");
+    QString line;
+    line.reserve(chars);
+    while (line.size() < chars)
+        line += pattern.left(std::min<qsizetype>(pattern.size(), chars - line.size()));
+    return line;
+}
+
+// The time a paste of the line takes in `edit` with the events that follow it, and the time of
+// `command` run on the text that holds it, each with its events; by the clock, which is what a
+// user waits, in milliseconds.
+template <class Command>
+std::pair<double, double> pasteThenCommand(QPlainTextEdit& edit, Command&& command) {
+    edit.setFocus();
+    QCoreApplication::processEvents();
+    auto start = Clock::now();
+    edit.paste();
+    QCoreApplication::processEvents();
+    const double paste = secondsSince(start) * 1e3;
+    start = Clock::now();
+    command();
+    QCoreApplication::processEvents();
+    return {paste, secondsSince(start) * 1e3};
+}
+
+// The toolkit's own widget at the area's size, as it comes but for the wrap mode.
+std::unique_ptr<QPlainTextEdit> plainEdit(QTextOption::WrapMode wrap) {
+    auto plain = std::make_unique<QPlainTextEdit>();
+    plain->setWordWrapMode(wrap);
+    plain->resize(257, 321);
+    plain->show();
+    QCoreApplication::processEvents();
+    return plain;
+}
+
+std::pair<double, double> toolkitPasteThenAppend(QPlainTextEdit& plain) {
+    return pasteThenCommand(plain, [&plain] {
+        plain.document()->setUndoRedoEnabled(false);
+        plain.appendPlainText(QStringLiteral("BEGIN_SHIPS"));
+        plain.document()->setUndoRedoEnabled(true);
+    });
+}
+
+int benchLongLine(int largest) {
+    const std::pair<const char*, int> sizes[] = {
+        {"0.25 MB", 256 * 1024}, {"1 MB", 1024 * 1024}, {"4 MB", 4 * 1024 * 1024}};
+    for (const auto& [name, chars] : sizes) {
+        if (chars > largest)
+            break;
+        QGuiApplication::clipboard()->setText(unbrokenLine(chars));
+        std::vector<double> paste, append, floorPaste, floorAppend;
+        for (int run = 0; run < 5; ++run) {
+            {
+                auto area = makeArea();
+                const auto [p, a] =
+                    pasteThenCommand(area->memo, [&area] { area->text.AppendLine("BEGIN_SHIPS"); });
+                if (area->memo.document()->characterCount() != chars + 13) {
+                    std::fprintf(stderr, "long-line: the paste or the append went wrong\n");
+                    return 1;
+                }
+                paste.push_back(p);
+                append.push_back(a);
+            }
+            {
+                // The floor: the toolkit's widget given the same line, wrapping anywhere, which
+                // is the least any wrapping of a line without blanks can cost it.
+                auto plain = plainEdit(QTextOption::WrapAnywhere);
+                const auto [p, a] = toolkitPasteThenAppend(*plain);
+                floorPaste.push_back(p);
+                floorAppend.push_back(a);
+            }
+        }
+        row(std::string("Paste one ") + name + " line", median(paste),
+            "toolkit QPlainTextEdit wrapping anywhere, same paste", median(floorPaste), "ms", 1.5);
+        row(std::string("Append after one ") + name + " line", median(append),
+            "toolkit appendPlainText after the same line, wrapping anywhere", median(floorAppend),
+            "ms", 1.5);
+        if (chars == 256 * 1024) {
+            // For comparison, once: the toolkit's widget as it comes, wrapping at word
+            // boundaries, takes minutes from 1 MB on.
+            auto plain = plainEdit(QTextOption::WrapAtWordBoundaryOrAnywhere);
+            const auto [p, a] = toolkitPasteThenAppend(*plain);
+            row(std::string("Paste one ") + name + " line", median(paste),
+                "toolkit QPlainTextEdit as it comes, same paste", p, "ms", 0);
+            row(std::string("Append after one ") + name + " line", median(append),
+                "toolkit appendPlainText after the same line, as it comes", a, "ms", 0);
+        }
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -418,10 +516,12 @@ int main(int argc, char** argv) {
             return benchSave(dir);
         if (what == "save-memory")
             return benchSaveMemory(dir);
+        if (what == "long-line")
+            return benchLongLine(argc > 2 ? std::atoi(argv[2]) * 1024 : 4 * 1024 * 1024);
     } catch (const CommandError& e) {
         std::fprintf(stderr, "%s: %s\n", what.c_str(), e.what());
         return 1;
     }
-    std::fprintf(stderr, "usage: sc-bench append|compose|save DIR|save-memory DIR\n");
+    std::fprintf(stderr, "usage: sc-bench append|compose|save DIR|save-memory DIR|long-line\n");
     return 2;
 }

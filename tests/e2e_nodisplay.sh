@@ -1,32 +1,45 @@
 #!/usr/bin/env bash
-# Without any display the program ends with the start-up failure text on standard error and
-# exit code 1, not with the toolkit's abort.
+# Where no display can be opened the program says so in one line of its own on standard error
+# and exits with code 1: with no display named, and with one named where no server listens.
 # Usage: e2e_nodisplay.sh PROGRAM
 set -uo pipefail
 program=$(realpath "$1")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-(cd "$work" && exec env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$program") \
-    >"$work/out" 2>"$work/err"
-status=$?
-cat "$work/err"
-if [ "$status" -ne 1 ]; then
-    echo "FAIL: exit code $status, expected 1" >&2
-    exit 1
-fi
-if ! grep -qx 'Exception ToolkitStartupError in module scenario-composer at 00000000\.' "$work/err"; then
-    echo "FAIL: no start-up failure text on standard error" >&2
-    exit 1
-fi
-# The message follows the first line, and its last line ends in the full stop.
-last=$(sed -n '/^Exception ToolkitStartupError/,$p' "$work/err" | tail -1)
-if [ "$last" = . ] || [ "${last%.}" = "$last" ] || [ "$(sed -n '/^Exception ToolkitStartupError/,$p' "$work/err" | wc -l)" -lt 2 ]; then
-    echo "FAIL: message missing or badly ended: '$last'" >&2
-    exit 1
-fi
-if [ -n "$(ls -A "$work" | grep -vx -e out -e err)" ]; then
-    echo "FAIL: files left behind: $(ls -A "$work")" >&2
-    exit 1
-fi
-echo "no-display run passed: start-up failure reported, exit code 1"
+# A display number with no server behind it.
+free=4242
+while [ -e "/tmp/.X11-unix/X$free" ] || [ -e "/tmp/.X$free-lock" ]; do free=$((free + 1)); done
+
+failed=0
+check() { # what, expected line, then the environment changes
+    local what=$1 expected=$2
+    shift 2
+    rm -rf "$work/run" && mkdir "$work/run"
+    (cd "$work/run" && exec env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$@" "$program") \
+        >"$work/out" 2>"$work/err" </dev/null
+    local status=$?
+    local problem=
+    if [ "$status" -ne 1 ]; then
+        problem="exit code $status, expected 1"
+    elif [ "$(cat "$work/err")" != "$expected" ]; then
+        problem="standard error is not the one line expected"
+    elif [ -s "$work/out" ]; then
+        problem="something on standard output"
+    elif [ -n "$(ls -A "$work/run")" ]; then
+        problem="files left behind: $(ls -A "$work/run")"
+    fi
+    if [ -n "$problem" ]; then
+        echo "FAIL ($what): $problem; expected: $expected; standard error was:"
+        sed 's/^/    /' "$work/err"
+        failed=1
+    else
+        echo "ok ($what): $(cat "$work/err")"
+    fi
+}
+
+check "no display named" \
+    "scenario-composer: no display could be opened (DISPLAY is not set)." -u DISPLAY
+check "no server at the display named" \
+    "scenario-composer: no display could be opened at DISPLAY=:$free." DISPLAY=":$free"
+exit "$failed"

@@ -2,9 +2,11 @@
 // beside it, and the labels stay out of the keyboard's way.
 #include "Unit1.h"
 
+#include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QKeySequence>
 #include <QLabel>
@@ -21,11 +23,16 @@ private slots:
     void inputNamedByItsLabel();
     void everyInputHasALabel();
     void labelsTakeNoFocusAndNoShortcut();
+    void selectorsDescribedByTheirPurpose_data();
+    void selectorsDescribedByTheirPurpose();
+    void closedListReportsNoFocusedItem_data();
+    void closedListReportsNoFocusedItem();
 
 private:
     static QString accessibleName(QWidget* widget);
     static QStringList labelledBy(QWidget* widget);
     static QList<QWidget*> inputControls(const QWidget& window);
+    static QStringList focusedItems(QAccessibleInterface* iface, bool inList = false);
 };
 
 QString TestAccessibility::accessibleName(QWidget* widget) {
@@ -142,6 +149,99 @@ void TestAccessibility::labelsTakeNoFocusAndNoShortcut() {
     QVERIFY(window.findChildren<QShortcut*>().isEmpty());
     for (QAction* action : window.findChildren<QAction*>())
         QVERIFY2(action->shortcut().isEmpty(), qPrintable(action->text()));
+}
+
+// The items of the selector's list that report the keyboard focus.
+QStringList TestAccessibility::focusedItems(QAccessibleInterface* iface, bool inList) {
+    QStringList focused;
+    for (int i = 0; iface && i < iface->childCount(); ++i) {
+        QAccessibleInterface* child = iface->child(i);
+        if (!child)
+            continue;
+        if (inList && child->state().focused)
+            focused.append(child->text(QAccessible::Name));
+        focused += focusedItems(child, inList || child->role() == QAccessible::List);
+    }
+    return focused;
+}
+
+// On Linux a selector's name is its text, so the label "2." or "3." alone would never tell a
+// user which selector is which: its description says what it picks, from the window's own words.
+void TestAccessibility::selectorsDescribedByTheirPurpose_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("description");
+    QTest::newRow("ComboBox1") << "ComboBox1"
+                               << "Add Ships: the ship";
+    QTest::newRow("ComboBox2") << "ComboBox2"
+                               << "Add Ships: the base";
+}
+
+void TestAccessibility::selectorsDescribedByTheirPurpose() {
+    QFETCH(QString, control);
+    QFETCH(QString, description);
+
+    TForm1 window;
+    auto* box = window.findChild<QComboBox*>(control);
+    QVERIFY(box);
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(box);
+    QVERIFY(iface);
+    QCOMPARE(iface->text(QAccessible::Description), description);
+    // Neither a picked item nor typed text changes what the selector is for.
+    box->setCurrentIndex(1);
+    QCOMPARE(iface->text(QAccessible::Description), description);
+    box->setEditText("typed");
+    QCOMPARE(iface->text(QAccessible::Description), description);
+    QCOMPARE(iface->text(QAccessible::Value), QStringLiteral("typed"));
+}
+
+void TestAccessibility::closedListReportsNoFocusedItem_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<bool>("byMouse");
+    QTest::newRow("ComboBox1, by keys") << "ComboBox1" << false;
+    QTest::newRow("ComboBox1, by mouse") << "ComboBox1" << true;
+    QTest::newRow("ComboBox2, by keys") << "ComboBox2" << false;
+    QTest::newRow("ComboBox2, by mouse") << "ComboBox2" << true;
+}
+
+void TestAccessibility::closedListReportsNoFocusedItem() {
+    QFETCH(QString, control);
+    QFETCH(bool, byMouse);
+
+    TForm1 window;
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    auto* box = window.findChild<QComboBox*>(control);
+    QVERIFY(box);
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(box);
+    QVERIFY(iface);
+    box->setFocus();
+    QVERIFY2(focusedItems(iface).isEmpty(), qPrintable(focusedItems(iface).join(", ")));
+
+    // The second item is picked from the open list, by the keyboard or by a click.
+    box->showPopup();
+    QAbstractItemView* view = box->view();
+    QTRY_VERIFY(view->isVisible());
+    if (byMouse) {
+        const QRect item = view->visualRect(view->model()->index(1, 0));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, item.center());
+    } else {
+        QTest::keyClick(view, Qt::Key_Down);
+        QTest::keyClick(view, Qt::Key_Return);
+    }
+    QTRY_VERIFY(!view->isVisible());
+    QCOMPARE(box->currentIndex(), 1);
+    QCOMPARE(box->currentText(), box->itemText(1));
+    QTRY_VERIFY2(focusedItems(iface).isEmpty(), qPrintable(focusedItems(iface).join(", ")));
+
+    // Opened again, the list shows the picked item as its current one.
+    box->showPopup();
+    QTRY_VERIFY(view->isVisible());
+    QCOMPARE(view->currentIndex().row(), 1);
+    QTest::keyClick(view, Qt::Key_Escape);
+    QTRY_VERIFY(!view->isVisible());
+    QCOMPARE(box->currentIndex(), 1);
+    QTRY_VERIFY2(focusedItems(iface).isEmpty(), qPrintable(focusedItems(iface).join(", ")));
 }
 
 QTEST_MAIN(TestAccessibility)

@@ -6,6 +6,7 @@
 #include "ScenarioBlocks.h"
 #include "ScenarioText.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
@@ -13,6 +14,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextLayout>
 
 #include <new>
 #include <random>
@@ -85,6 +87,7 @@ private slots:
     void appendDropsSelectionAndMovesCaret();
     void appendIsNotUndoable();
     void appendScrollsToTheEnd();
+    void longRunWrapsAtTheWidth();
     void clearEmptiesTextAndHistory();
     void fullTextLeavesCaretAndSelection();
 };
@@ -480,6 +483,59 @@ void TestScenarioText::appendScrollsToTheEnd() {
         QVERIFY(memo.verticalScrollBar()->value() > 0);
         QVERIFY(memo.viewport()->rect().contains(memo.cursorRect()));
     }
+}
+
+// A line with a long run of characters and no blank (a pasted block of data) is wrapped at the
+// area's width like any line, for display only; lines of words still wrap between words.
+void TestScenarioText::longRunWrapsAtTheWidth() {
+    Area area;
+    Memo& memo = area.memo;
+    memo.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&memo));
+    QString words;
+    for (int i = 0; i < 60; ++i)
+        words += QStringLiteral("word%1 ").arg(i);
+    QString run;
+    for (int i = 0; run.size() < 20000; ++i)
+        run += QString::number(i % 10);
+    QMimeData pasted;
+    pasted.setText(words + "\n" + run + "\n" + words);
+    memo.insertFromMimeData(&pasted);
+    area.text.AppendLine("END");
+    const std::string line = words.toStdString() + "\r\n";
+    std::string expected = line + run.toStdString() + "\r\n" + words.toStdString() + "\r\nEND";
+    QCOMPARE(area.text.FullText(), expected);
+
+    // Every row within the width; the rows of words end between words.
+    const auto checkRows = [&memo](int blockNumber, bool betweenWords) {
+        const QTextBlock block = memo.document()->findBlockByNumber(blockNumber);
+        memo.document()->documentLayout()->blockBoundingRect(block); // laid out as when shown
+        const QTextLayout* layout = block.layout();
+        QVERIFY(layout->lineCount() > 1);
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            const QTextLine row = layout->lineAt(i);
+            QVERIFY(row.naturalTextWidth() <= memo.viewport()->width());
+            if (betweenWords && i + 1 < layout->lineCount())
+                QCOMPARE(block.text().at(row.textStart() + row.textLength() - 1), u' ');
+        }
+    };
+    checkRows(0, true);
+    checkRows(1, false);
+    checkRows(2, true);
+    QCOMPARE(memo.wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+
+    // Typed into the middle of the run, and broken there by Enter: the rows follow.
+    QTextCursor caret(memo.document()->findBlockByNumber(1));
+    caret.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, 10000);
+    memo.setTextCursor(caret);
+    QTest::keyClicks(&memo, "x y");
+    QTest::keyClick(&memo, Qt::Key_Return);
+    expected = line + run.left(10000).toStdString() + "x y\r\n" + run.mid(10000).toStdString() +
+               "\r\n" + words.toStdString() + "\r\nEND";
+    QCOMPARE(area.text.FullText(), expected);
+    checkRows(1, false);
+    checkRows(2, false);
+    checkScreenMatchesText(memo, area.text.FullText());
 }
 
 void TestScenarioText::clearEmptiesTextAndHistory() {

@@ -2,6 +2,7 @@
 #include "FailureText.h"
 #include "Failures.h"
 #include "MemoEdit.h"
+#include "MemoryLimit.h"
 #include "PadField.h"
 #include "SaveScenario.h"
 #include "Startup.h"
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -1050,6 +1052,70 @@ private slots:
         // The window goes on: typing and commands work as before.
         QTest::mouseClick(form->Button7, Qt::LeftButton);
         QCOMPARE(form->Memo1->toPlainText(), QStringLiteral("kept\nBEGIN_SHIPS"));
+    }
+
+    // Pastes into a one-line field that memory cannot hold, under an address-space limit in a
+    // process of its own, of sizes that run out in the field's own text, in laying it out and
+    // in drawing it: each shows "Out of memory." once and leaves the field as it was, so that
+    // no command can read text the field does not show. A paste that fits goes in whole.
+    void fieldPasteBeyondMemoryChangesNothing_data() {
+        QTest::addColumn<QString>("name");
+        for (const char* name :
+             {"Edit1", "Edit2", "ComboBox1", "ComboBox2", "SpinEdit1", "filename"})
+            QTest::newRow(name) << name;
+    }
+
+    void fieldPasteBeyondMemoryChangesNothing() {
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("the sanitizers' allocator does not run under an address-space limit");
+#endif
+        QFETCH(QString, name);
+        if (!qEnvironmentVariableIsSet("SC_MEMORY_LIMITED_RUN")) {
+            QProcess child;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert("SC_MEMORY_LIMITED_RUN", "1");
+            child.setProcessEnvironment(env);
+            child.setProcessChannelMode(QProcess::MergedChannels);
+            child.start(QCoreApplication::applicationFilePath(),
+                        {QStringLiteral("fieldPasteBeyondMemoryChangesNothing:") + name});
+            QVERIFY(child.waitForFinished(300000));
+            const QByteArray output = child.readAll();
+            QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
+                     output.constData());
+            return;
+        }
+
+        QWidget* target = control(name);
+        const QString before = controlText(target);
+        constexpr qsizetype room = qsizetype{256} << 20;
+        const std::pair<const char*, QString> pastes[] = {
+            {"the field's text", QString(room / 3, u'7')},
+            {"laying it out", QString(room / 40, u'7')},
+            {"drawing it", QString(room / 90, u'7')},
+        };
+        const QString fits(1000, u'5');
+        QVERIFY(LimitAddressSpace(room));
+        for (const auto& [stage, text] : pastes) {
+            ShownBox shown;
+            closeNextBox(shown);
+            {
+                const ToolkitUnwindingLeaks overlooked;
+                pasteInto(target, text);
+                form->repaint(); // drawn while the limit holds
+                QApplication::processEvents();
+            }
+            QVERIFY2(shown.seen, stage);
+            QCOMPARE(shown.text, QStringLiteral("Out of memory."));
+            QVERIFY2(controlText(target) == before, stage);
+            QVERIFY(QApplication::activeModalWidget() == nullptr);
+        }
+        ShownBox shown;
+        closeNextBox(shown);
+        pasteInto(target, fits);
+        QApplication::processEvents();
+        QApplication::clipboard()->clear();
+        QVERIFY(!shown.seen);
+        QCOMPARE(controlText(target), fits);
     }
 
     void dropExhaustingMemoryIsShown() {

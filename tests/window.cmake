@@ -1,5 +1,5 @@
 # The main window: widget tests and the end-to-end run under Xvfb.
-sc_add_qtest(tst_window SOURCES tst_window.cpp LIBS appwindow)
+sc_add_qtest(tst_window SOURCES tst_window.cpp MemoryLimitPosix.cpp LIBS appwindow)
 
 # The real program in an X server of its own, driven by xdotool; the screenshot is kept. The
 # places it clicks at come from the control table.
@@ -15,3 +15,8 @@ add_test(NAME e2e_memory
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e_memory.sh
         $<TARGET_FILE:scenario-composer> $<TARGET_FILE:sc-controls>)
 set_tests_properties(e2e_memory PROPERTIES TIMEOUT 300 SKIP_RETURN_CODE 77)
+# Memory running out in the one-line fields of the real program: shown, nothing taken.
+add_test(NAME e2e_fieldmemory
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e_fieldmemory.sh
+        $<TARGET_FILE:scenario-composer> $<TARGET_FILE:sc-controls>)
+set_tests_properties(e2e_fieldmemory PROPERTIES TIMEOUT 600 SKIP_RETURN_CODE 77)

@@ -4,13 +4,17 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QPlainTextDocumentLayout>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <new>
+#include <vector>
 
 namespace {
 
@@ -50,9 +54,125 @@ QString insertableText(const QMimeData& source, const QTextDocument& into) {
     return text;
 }
 
+// A paragraph with a run of this many characters without a blank is wrapped anywhere.
+constexpr qsizetype LongRun = 1000;
+
+// Whether the paragraph holds a run of characters that word wrapping cannot break.
+bool hasLongRun(const QTextBlock& block) {
+    if (!block.isValid() || block.length() <= LongRun)
+        return false;
+    const QString text = block.text();
+    qsizetype run = 0;
+    for (const QChar c : text) {
+        run = c.isSpace() ? 0 : run + 1;
+        if (run > LongRun)
+            return true;
+    }
+    return false;
+}
+
+// The toolkit's word wrapping looks for the next break opportunity from every row's start on
+// to the end of an unbroken run, so a run of n characters costs it time in n squared: minutes
+// for a megabyte. A run that long is wider than the area anyway, where word wrapping breaks it
+// anywhere; here its whole paragraph is laid out breaking anywhere, which costs time in n.
+// The toolkit takes the wrap mode from the document alone, so it is switched for the time the
+// paragraph is laid out; the switch itself changes no text and starts no layout.
+class LongRunLayout : public QPlainTextDocumentLayout {
+public:
+    using QPlainTextDocumentLayout::QPlainTextDocumentLayout;
+
+    void documentChanged(int from, int charsRemoved, int charsAdded) override {
+        if (switching_)
+            return;
+        QTextDocument* doc = document();
+        QTextBlock first = doc->findBlock(from);
+        // Text put in at the very end of a paragraph that begins with a break (an append, or
+        // Enter there) leaves that paragraph's text as it was, and so its rows: only what
+        // follows it is laid out anew.
+        if (charsRemoved == 0 && charsAdded > 0 && first.layout()->lineCount() > 0 &&
+            from == first.position() + first.length() - 1 && first.next().isValid()) {
+            ++from;
+            first = first.next();
+        }
+        const QTextBlock last = doc->findBlock(std::max(0, from + charsRemoved + charsAdded - 1));
+        std::vector<QTextBlock> longRuns;
+        for (QTextBlock block = first; block.isValid(); block = block.next()) {
+            if (hasLongRun(block))
+                longRuns.push_back(block);
+            if (block == last)
+                break;
+        }
+        if (longRuns.empty()) {
+            QPlainTextDocumentLayout::documentChanged(from, charsRemoved, charsAdded);
+            return;
+        }
+        const WrapAnywhere anywhere(*this);
+        QPlainTextDocumentLayout::documentChanged(from, charsRemoved, charsAdded);
+        // Laid out now, before the toolkit lays them out by its own word wrapping.
+        for (const QTextBlock& block : longRuns)
+            ensureBlockLayout(block);
+    }
+
+    QRectF blockBoundingRect(const QTextBlock& block) const override {
+        if (block.isValid() && block.layout()->lineCount() == 0 && hasLongRun(block)) {
+            const WrapAnywhere anywhere(*this);
+            return QPlainTextDocumentLayout::blockBoundingRect(block);
+        }
+        return QPlainTextDocumentLayout::blockBoundingRect(block);
+    }
+
+private:
+    // The document wraps anywhere while it lives; the layout's signals wait till the end, or
+    // the widget would lay out other paragraphs on them meanwhile, then also breaking anywhere.
+    class WrapAnywhere {
+    public:
+        explicit WrapAnywhere(const LongRunLayout& layout)
+            : layout_(const_cast<LongRunLayout&>(layout)), outermost_(layout_.depth_++ == 0) {
+            if (!outermost_)
+                return;
+            before_ = layout_.document()->defaultTextOption();
+            QTextOption anywhere = before_;
+            anywhere.setWrapMode(QTextOption::WrapAnywhere);
+            wasBlocked_ = layout_.blockSignals(true);
+            set(anywhere);
+        }
+        ~WrapAnywhere() {
+            --layout_.depth_;
+            if (!outermost_)
+                return;
+            set(before_);
+            layout_.blockSignals(wasBlocked_);
+            const QTextDocument* doc = layout_.document();
+            emit layout_.documentSizeChanged(layout_.documentSize());
+            emit layout_.update(QRectF(0., -doc->documentMargin(), 1e9, 1e9));
+        }
+        WrapAnywhere(const WrapAnywhere&) = delete;
+        WrapAnywhere& operator=(const WrapAnywhere&) = delete;
+
+    private:
+        void set(const QTextOption& option) {
+            layout_.switching_ = true;
+            layout_.document()->setDefaultTextOption(option);
+            layout_.switching_ = false;
+        }
+        LongRunLayout& layout_;
+        const bool outermost_;
+        bool wasBlocked_ = false;
+        QTextOption before_;
+    };
+
+    int depth_ = 0;
+    bool switching_ = false;
+};
+
 } // namespace
 
 MemoEdit::MemoEdit(QWidget* parent) : QPlainTextEdit(parent) {
+    // Owned by the area, as is the layout by the document.
+    auto* doc = new QTextDocument(this);
+    doc->setDocumentLayout(new LongRunLayout(doc));
+    doc->setDefaultFont(font());
+    setDocument(doc);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "scenario-composer.xpm"
 
@@ -25,6 +27,9 @@ namespace {
 
 QtMessageHandler previousHandler = nullptr;
 std::atomic<bool> loopStarted{false};
+// While the application object opens the display: the toolkit's messages meanwhile, held back.
+bool openingDisplay = false;
+std::vector<std::pair<QtMsgType, QString>> heldMessages;
 
 std::string moduleName() {
     if (QCoreApplication::instance())
@@ -39,18 +44,56 @@ void writeToStderr(const std::string& text) {
     std::fflush(stderr);
 }
 
+void passOn(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (previousHandler)
+        previousHandler(type, context, message);
+    else
+        writeToStderr(qFormatLogMessage(type, context, message).toStdString());
+}
+
+// Whether the display could not be reached at all, as against a toolkit that could not start.
+bool noDisplay() {
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((!display || !*display) && (!wayland || !*wayland))
+        return true;
+    for (const auto& held : heldMessages)
+        if (held.second.contains(QLatin1String("could not connect to display")))
+            return true;
+    return false;
+}
+
+std::string noDisplayText() {
+    const char* display = std::getenv("DISPLAY");
+    std::string text = moduleName() + ": no display could be opened";
+    if (display && *display)
+        text += std::string(" at DISPLAY=") + display;
+    else
+        text += " (DISPLAY is not set)";
+    return text + ".";
+}
+
 void handleMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (openingDisplay && type != QtFatalMsg) {
+        heldMessages.emplace_back(type, message);
+        return;
+    }
+    if (type == QtFatalMsg && openingDisplay && noDisplay()) {
+        // The toolkit would add advice to reinstall, which does not help here.
+        writeToStderr(noDisplayText());
+        std::_Exit(1);
+    }
     if (type == QtFatalMsg && !loopStarted.load()) {
+        for (const auto& [heldType, held] : heldMessages)
+            passOn(heldType, QMessageLogContext(), held);
+        heldMessages.clear();
         // The toolkit ends some messages with a line break, which would push the full stop
         // onto a line of its own.
         writeToStderr(StartupFailureText(ReadableTypeName(typeid(ToolkitStartupError)),
                                          moduleName(), 0, message.trimmed().toStdString()));
         std::_Exit(1);
     }
-    if (previousHandler)
-        previousHandler(type, context, message);
-    else
-        writeToStderr(qFormatLogMessage(type, context, message).toStdString());
+    passOn(type, context, message);
 }
 
 } // namespace
@@ -65,6 +108,18 @@ void InstallStartupFatalHandler() {
     previousHandler = qInstallMessageHandler(handleMessage);
 }
 
+void BeginOpeningDisplay() {
+    openingDisplay = true;
+}
+
+void DisplayOpened() {
+    openingDisplay = false;
+    std::vector<std::pair<QtMsgType, QString>> held;
+    held.swap(heldMessages);
+    for (const auto& [type, message] : held)
+        passOn(type, QMessageLogContext(), message);
+}
+
 void MarkEventLoopStarted() {
     loopStarted.store(true);
 }
@@ -75,6 +130,8 @@ bool EventLoopStarted() {
 
 int ReportStartupFailure() noexcept {
     try {
+        if (openingDisplay)
+            DisplayOpened(); // what the toolkit said may explain the failure
         const std::string text =
             StartupFailureText(CurrentFailureTypeName(), moduleName(), 0, CurrentFailureMessage());
         writeToStderr(text);

@@ -9,6 +9,11 @@ QIcon ApplicationIcon();
 // no display can be opened, would abort the process: until the loop runs it is written to
 // standard error in the start-up failure text instead, and the process exits with code 1.
 void InstallStartupFatalHandler();
+// Around the making of the application object, which opens the display. Where none can be
+// opened, one line of the program's own says so instead of the toolkit's messages, and the
+// process exits with code 1; otherwise the messages held back meanwhile are passed on.
+void BeginOpeningDisplay();
+void DisplayOpened();
 void MarkEventLoopStarted();
 bool EventLoopStarted();
 

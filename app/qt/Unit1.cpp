@@ -35,6 +35,24 @@ constexpr std::pair<const char*, const char*> LabelFor[] = {
     {"Label13", "Memo1"},
 };
 
+// What each selector picks within the section it belongs to. Its label is a bare step number
+// ("2.", "3."), and on Linux a selector's accessible name is its text, so the description is
+// where a screen reader user hears which selector is which.
+constexpr std::pair<const char*, const char*> SelectorPurpose[] = {
+    {"ComboBox1", "the ship"},
+    {"ComboBox2", "the base"},
+};
+// The heading of the selectors' section, "2. Add Ships:", as words: "Add Ships".
+QString sectionWords(const char* heading) {
+    QString words = QString::fromUtf8(heading);
+    const qsizetype numbered = words.indexOf(QLatin1String(". "));
+    if (numbered >= 0)
+        words.remove(0, numbered + 2);
+    if (words.endsWith(u':'))
+        words.chop(1);
+    return words;
+}
+
 // The edit boxes take text of any length; the toolkit would cut it at 32767 characters.
 constexpr int AnyLength = std::numeric_limits<int>::max();
 
@@ -129,6 +147,7 @@ void TForm1::buildControls() {
         case ControlKind::Edit: {
             auto* edit = new QLineEdit(caption, ClientPanel);
             edit->setMaxLength(AnyLength);
+            fieldRoom_.watch(edit, edit);
             control = edit;
             break;
         }
@@ -145,6 +164,8 @@ void TForm1::buildControls() {
             box->setCurrentIndex(-1);
             box->setEditText(caption);
             focusedWheel_.watch(box);
+            closedLists_.watch(box);
+            fieldRoom_.watch(box->lineEdit(), box);
             control = box;
             break;
         }
@@ -152,6 +173,7 @@ void TForm1::buildControls() {
             auto* pad = new PadField(ClientPanel);
             pad->setValue(PadValue(spec.text));
             focusedWheel_.watch(pad);
+            fieldRoom_.watch(pad->findChild<QLineEdit*>(), pad);
             control = pad;
             break;
         }
@@ -208,6 +230,10 @@ void TForm1::buildControls() {
 
     for (const auto& [label, input] : LabelFor)
         built<QLabel>(label)->setBuddy(built<QWidget>(input));
+    const QString section = sectionWords(Control("Label4").text);
+    for (const auto& [selector, purpose] : SelectorPurpose)
+        built<QComboBox>(selector)->setAccessibleDescription(section + QLatin1String(": ") +
+                                                             QLatin1String(purpose));
 
     const std::vector<const ControlSpec*> order = TabOrder();
     for (std::size_t i = 1; i < order.size(); ++i)

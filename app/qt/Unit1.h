@@ -1,6 +1,8 @@
 #pragma once
 
 #include "ButtonKeys.h"
+#include "ClosedList.h"
+#include "FieldRoom.h"
 #include "FocusedWheel.h"
 #include "Vessels.h"
 
@@ -80,6 +82,8 @@ private:
     VesselCounters counters_;
     EnterClicksButton enterClicks_;
     WheelOnlyWhenFocused focusedWheel_;
+    ClosedListKeepsNoFocus closedLists_;
+    FieldRoom fieldRoom_;
 };
 
 // The window while it exists; set before the window is built, cleared when building fails.

@@ -12,7 +12,9 @@ int main(int argc, char* argv[]) {
 
     std::optional<Application> app;
     try {
+        BeginOpeningDisplay();
         app.emplace(toolkitArgc, toolkitArgv);
+        DisplayOpened();
         QApplication::setWindowIcon(ApplicationIcon());
         TForm1 form;
         form.show();

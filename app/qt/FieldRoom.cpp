@@ -1,0 +1,114 @@
+#include "FieldRoom.h"
+
+#include <QAbstractSpinBox>
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QDropEvent>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+
+#include <cstdlib>
+#include <memory>
+#include <new>
+
+namespace {
+
+// Bytes per character, measured with the toolkit's line edit: the whole text is laid out and
+// its glyphs are drawn in one run (about 100), and each character put in or taken out is one
+// undo record; the text itself is held twice while it changes.
+constexpr std::size_t LayoutAndDrawPerChar = 128;
+constexpr std::size_t UndoPerChar = 48;
+constexpr std::size_t TextPerChar = 2 * sizeof(QChar);
+
+QLineEdit* editOf(QObject* watched) {
+    if (auto* edit = qobject_cast<QLineEdit*>(watched))
+        return edit;
+    if (auto* box = qobject_cast<QComboBox*>(watched))
+        return box->lineEdit();
+    if (auto* spin = qobject_cast<QAbstractSpinBox*>(watched))
+        return spin->findChild<QLineEdit*>();
+    return nullptr;
+}
+
+qsizetype clipboardChars() {
+    return QApplication::clipboard()->text().size();
+}
+
+void pasteWithRoom(QLineEdit* edit) {
+    EnsureRoomToInsert(*edit, clipboardChars());
+    edit->paste();
+}
+
+// The line edit's own menu, whose Paste asks for the room first.
+void showMenu(QLineEdit* edit, const QPoint& at) {
+    const std::unique_ptr<QMenu> menu(edit->createStandardContextMenu());
+    if (QAction* paste = menu->findChild<QAction*>(QStringLiteral("edit-paste"))) {
+        QObject::disconnect(paste, &QAction::triggered, edit, nullptr);
+        QObject::connect(paste, &QAction::triggered, edit, [edit] { pasteWithRoom(edit); });
+    }
+    menu->exec(at);
+}
+
+} // namespace
+
+void EnsureRoomToInsert(const QLineEdit& edit, qsizetype inserted) {
+    const auto had = static_cast<std::size_t>(edit.text().size());
+    const auto taken = static_cast<std::size_t>(edit.selectedText().size());
+    const auto put = static_cast<std::size_t>(std::max<qsizetype>(inserted, 0));
+    const std::size_t after = had - taken + put;
+    const std::size_t bytes = after * (LayoutAndDrawPerChar + TextPerChar) +
+                              (put + taken) * UndoPerChar + (std::size_t{64} << 10);
+    // Stored through a volatile pointer so that the compiler keeps the allocation.
+    void* volatile probe = std::malloc(bytes);
+    if (!probe)
+        throw std::bad_alloc();
+    std::free(probe);
+}
+
+void FieldRoom::watch(QLineEdit* edit, QWidget* control) {
+    edit->installEventFilter(this);
+    if (control && control != edit)
+        control->installEventFilter(this);
+}
+
+bool FieldRoom::eventFilter(QObject* watched, QEvent* event) {
+    QLineEdit* edit = editOf(watched);
+    if (!edit)
+        return false;
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->matches(QKeySequence::Paste))
+            EnsureRoomToInsert(*edit, clipboardChars());
+        else if (!key->text().isEmpty())
+            EnsureRoomToInsert(*edit, key->text().size());
+        return false;
+    }
+    case QEvent::InputMethod:
+        EnsureRoomToInsert(*edit, static_cast<QInputMethodEvent*>(event)->commitString().size());
+        return false;
+    case QEvent::Drop:
+        if (const QMimeData* data = static_cast<QDropEvent*>(event)->mimeData())
+            EnsureRoomToInsert(*edit, data->text().size());
+        return false;
+    case QEvent::ContextMenu:
+        if (watched == edit && edit->contextMenuPolicy() == Qt::DefaultContextMenu) {
+            showMenu(edit, static_cast<QContextMenuEvent*>(event)->globalPos());
+            return true;
+        }
+        if (watched != edit) {
+            // A spin box builds its menu around the edit's own, out of reach: its Paste is
+            // made sure of before the menu opens.
+            EnsureRoomToInsert(*edit, clipboardChars());
+        }
+        return false;
+    default:
+        return false;
+    }
+}
