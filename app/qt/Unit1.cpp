@@ -28,13 +28,6 @@ TForm1* Form1 = nullptr;
 
 namespace {
 
-// Each input control's label, read by assistive technology as the control's name.
-constexpr std::pair<const char*, const char*> LabelFor[] = {
-    {"Label10", "Edit1"},    {"Label1", "Edit2"},     {"Label5", "ComboBox1"},
-    {"Label6", "ComboBox2"}, {"Label2", "SpinEdit1"}, {"Label11", "filename"},
-    {"Label13", "Memo1"},
-};
-
 // What each selector picks within the section it belongs to. Its label is a bare step number
 // ("2.", "3."), and on Linux a selector's accessible name is its text, so the description is
 // where a screen reader user hears which selector is which.
@@ -228,8 +221,10 @@ void TForm1::buildControls() {
     Label12 = built<QLabel>("Label12");
     Label13 = built<QLabel>("Label13");
 
-    for (const auto& [label, input] : LabelFor)
-        built<QLabel>(label)->setBuddy(built<QWidget>(input));
+    // Assistive technology reads each input's label as its name.
+    for (const ControlSpec& input : Controls())
+        if (const ControlSpec* label = LabelOf(input))
+            built<QLabel>(label->name)->setBuddy(built<QWidget>(input.name));
     const QString section = sectionWords(Control("Label4").text);
     for (const auto& [selector, purpose] : SelectorPurpose)
         built<QComboBox>(selector)->setAccessibleDescription(section + QLatin1String(": ") +

@@ -132,7 +132,8 @@ void RemoveInside(int folder) {
     for (const std::string& name : EntryNames(folder)) {
         struct stat st {};
         if (::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode)) {
-            ::fchmodat(folder, name.c_str(), 0700, 0);
+            // Best effort: a folder that stays closed only leaves its entries behind.
+            (void)!::fchmodat(folder, name.c_str(), 0700, 0);
             const int sub = ::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
             if (sub >= 0) {
                 RemoveInside(sub);
