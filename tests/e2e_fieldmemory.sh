@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Memory running out in a one-line field of the real program, on an X server of its own: a line
-# of 8 million characters, copied from the text area, is pasted into each field under
+# of about a million characters, copied from the text area, is pasted into each field under
 # address-space limits that leave room for the field's own text but not for its undo records
 # and layout, for those but not for drawing it, and for none of it. Each paste shows "Out of
 # memory." once and leaves the field as it was; with the limit lifted the commands read what
@@ -11,38 +11,9 @@ set -euo pipefail
 
 APP=$(realpath "$1")
 CONTROLS=$2
-if [ -n "${ASAN_OPTIONS:-}" ] || ldd "$APP" | grep -q libasan; then
-    echo "skipped: AddressSanitizer reserves more address space than any limit leaves"
-    exit 77
-fi
-
-fail() {
-    echo "FAIL: $*"
-    if [ -n "$APP_PID" ]; then
-        kill -0 "$APP_PID" 2>/dev/null || echo "the program has ended"
-        cat "$WORK/app.log"
-    fi
-    exit 1
-}
-
-. "$(dirname "$0")/e2e_app.sh"
+. "$(dirname "$0")/e2e_limits.sh"
 e2e_begin e2e_fieldmemory 1024x768x24 "$CONTROLS"
 e2e_start_app "$APP"
-
-alive() { kill -0 "$APP_PID" 2>/dev/null || fail "the program ended"; }
-vm_kb() { awk '/^VmSize:/ { print $2 }' "/proc/$APP_PID/status"; }
-# Waits until the program has used no processor time for half a second.
-wait_idle() {
-    local last now _
-    last=$(awk '{ print $14 + $15 }' "/proc/$APP_PID/stat")
-    for _ in $(seq 1200); do
-        sleep 0.5
-        now=$(awk '{ print $14 + $15 }' "/proc/$APP_PID/stat")
-        [ "$now" = "$last" ] && return 0
-        last=$now
-    done
-    fail "the program stays busy"
-}
 click() { # control name, then the point within it as control_point takes it
     local -a at
     read -r -a at <<<"$(control_point "$1" "${2:-c}" "${3:-c}")"

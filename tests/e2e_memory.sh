@@ -9,39 +9,9 @@ set -euo pipefail
 
 APP=$(realpath "$1")
 CONTROLS=$2
-if [ -n "${ASAN_OPTIONS:-}" ] || ldd "$APP" | grep -q libasan; then
-    echo "skipped: AddressSanitizer reserves more address space than any limit leaves"
-    exit 77
-fi
-
-fail() {
-    echo "FAIL: $*"
-    if [ -n "$APP_PID" ]; then
-        kill -0 "$APP_PID" 2>/dev/null || echo "the program has ended"
-        cat "$WORK/app.log"
-    fi
-    exit 1
-}
-
-. "$(dirname "$0")/e2e_app.sh"
+. "$(dirname "$0")/e2e_limits.sh"
 e2e_begin e2e_memory 1024x768x24 "$CONTROLS"
 e2e_start_app "$APP"
-
-alive() { kill -0 "$APP_PID" 2>/dev/null || fail "the program ended"; }
-vm_kb() { awk '/^VmSize:/ { print $2 }' "/proc/$APP_PID/status"; }
-# Waits until the program has used no processor time for half a second: it has handled all
-# the input sent so far, or it waits in a message box.
-wait_idle() {
-    local last now _
-    last=$(awk '{ print $14 + $15 }' "/proc/$APP_PID/stat")
-    for _ in $(seq 1200); do
-        sleep 0.5
-        now=$(awk '{ print $14 + $15 }' "/proc/$APP_PID/stat")
-        [ "$now" = "$last" ] && return 0
-        last=$now
-    done
-    fail "the program stays busy"
-}
 
 wait_until '[ "$(count)" = 1 ]' || fail "the window did not show"
 MAIN=$(windows)
