@@ -1,4 +1,5 @@
 // The scenario text rules on the program's own text area: MemoEdit through QtTextArea.
+#include "LimitedRun.h"
 #include "LineBreaks.h"
 #include "MemoEdit.h"
 #include "MemoryLimit.h"
@@ -307,17 +308,9 @@ void TestScenarioText::pasteBeyondMemoryKeepsText() {
 #if defined(__SANITIZE_ADDRESS__)
     QSKIP("the sanitizers' allocator does not run under an address-space limit");
 #endif
-    if (!qEnvironmentVariableIsSet("SC_MEMORY_LIMITED_RUN")) {
-        QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("SC_MEMORY_LIMITED_RUN", "1");
-        child.setProcessEnvironment(env);
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QCoreApplication::applicationFilePath(), {"pasteBeyondMemoryKeepsText"});
-        QVERIFY(child.waitForFinished(300000));
-        const QByteArray output = child.readAll();
-        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
-                 output.constData());
+    if (!InLimitedRun()) {
+        const QByteArray failure = RunInLimitedChild("pasteBeyondMemoryKeepsText");
+        QVERIFY2(failure.isEmpty(), failure.constData());
         return;
     }
 

@@ -1,6 +1,7 @@
 #include "Application.h"
 #include "FailureText.h"
 #include "Failures.h"
+#include "LimitedRun.h"
 #include "MemoEdit.h"
 #include "MemoryLimit.h"
 #include "PadField.h"
@@ -1070,18 +1071,10 @@ private slots:
         QSKIP("the sanitizers' allocator does not run under an address-space limit");
 #endif
         QFETCH(QString, name);
-        if (!qEnvironmentVariableIsSet("SC_MEMORY_LIMITED_RUN")) {
-            QProcess child;
-            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.insert("SC_MEMORY_LIMITED_RUN", "1");
-            child.setProcessEnvironment(env);
-            child.setProcessChannelMode(QProcess::MergedChannels);
-            child.start(QCoreApplication::applicationFilePath(),
-                        {QStringLiteral("fieldPasteBeyondMemoryChangesNothing:") + name});
-            QVERIFY(child.waitForFinished(300000));
-            const QByteArray output = child.readAll();
-            QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
-                     output.constData());
+        if (!InLimitedRun()) {
+            const QByteArray failure =
+                RunInLimitedChild(QStringLiteral("fieldPasteBeyondMemoryChangesNothing:") + name);
+            QVERIFY2(failure.isEmpty(), failure.constData());
             return;
         }
 
