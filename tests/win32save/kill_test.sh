@@ -5,7 +5,9 @@
 # Afterwards the target holds the whole earlier text (a new name: is absent) or the whole new
 # one, or the whole earlier text is in a backup (scn-backup-*.bak beside it, or
 # target.scn.*.bak in %LOCALAPPDATA%\scenario-composer); no temporary (~sc*.tmp, or "~" and hex
-# digits near the path limit) is left. Counts each outcome per kind.
+# digits near the path limit) is left, except one holding the whole new text beside the whole
+# earlier one: a kill in the instant between keeping the temporary and renaming it over the
+# target, which no order of the two calls can close. Counts each outcome per kind.
 # Usage: kill_test.sh <wine command...> <save_once.exe>
 set -u
 exe=${!#}
@@ -77,7 +79,7 @@ for kind in "${kinds[@]}"; do
     span=$(($(tr -d '\r' <"$out" | sed -n 's/^committed in \([0-9]*\) ms$/\1/p') + 20))
     rm -rf "$dir" "$out"
     [ -d "$local_backups" ] && rm -f "$local_backups"/target.scn.*.bak
-    declare -A seen=([old]=0 [new]=0 [backup]=0 [backup_left]=0)
+    declare -A seen=([old]=0 [new]=0 [backup]=0 [backup_left]=0 [renaming]=0)
     for ((i = 0; i < trials; i++)); do
         prepare $kind $i
         start_save || { echo "FAIL $kind $i: the save did not start"; failures=$((failures + 1)); continue; }
@@ -91,6 +93,14 @@ for kind in "${kinds[@]}"; do
             sleep 0.1
         done
         temps=$(find "$dir" -name '~*' | wc -l)
+        # Killed between keeping the complete temporary and renaming it: the target is as it was.
+        if [ "$temps" -eq 1 ] && { [ $kind = new ] || [ $kind = replace ]; } &&
+            holds "$(find "$dir" -name '~*')" n &&
+            { holds "$target" o || { [ $kind = new ] && [ ! -e "$target" ]; }; }; then
+            seen[renaming]=$((seen[renaming] + 1))
+            rm -f "$dir"/~*
+            temps=0
+        fi
         backups=$(find "$dir" -name 'scn-backup-*.bak'
             [ -d "$local_backups" ] && find "$local_backups" -name 'target.scn.*.bak')
         others=$(find "$dir" -type f ! -name '~*' ! -name 'scn-backup-*.bak' ! -name target.scn \
@@ -120,14 +130,16 @@ for kind in "${kinds[@]}"; do
             failures=$((failures + 1))
         fi
         if [ "$temps" -gt 0 ] || [ "$others" -gt 0 ]; then
-            echo "FAIL $kind $i: left $temps temporaries and $others other files:" $(ls -A "$dir")
+            echo "FAIL $kind $i: left $temps temporaries and $others other files:" \
+                "$(cd "$dir" && stat -c '%n (%s bytes)' -- * .[!.]* ~* 2>/dev/null | sort -u)"
             failures=$((failures + 1))
         fi
         rm -rf "$dir" "$out"
         [ -d "$local_backups" ] && rm -f "$local_backups"/target.scn.*.bak
     done
     echo "$kind ($trials kills over ${span} ms): old whole ${seen[old]}, new whole ${seen[new]}," \
-        "recoverable from the backup ${seen[backup]} (a backup left in ${seen[backup_left]})"
+        "recoverable from the backup ${seen[backup]} (a backup left in ${seen[backup_left]})," \
+        "a complete temporary left at the rename ${seen[renaming]}"
     unset seen
 done
 [ $failures -eq 0 ]
