@@ -87,8 +87,9 @@ for kind in "${kinds[@]}"; do
         sleep "$(printf '%d.%03d' $((delay / 1000)) $((delay % 1000)))"
         kill -9 $pid 2>/dev/null
         wait $pid 2>/dev/null
-        # Wine deletes a killed process's marked files once its server has seen it go.
-        for ((w = 0; w < 50; w++)); do
+        # Wine deletes a killed process's marked files once its server has seen it go, which a
+        # loaded machine may delay by seconds.
+        for ((w = 0; w < 200; w++)); do
             [ -z "$(find "$dir" -name '~*')" ] && break
             sleep 0.1
         done
