@@ -4,6 +4,10 @@
 #include <string>
 #include <string_view>
 
+// How a commit ended. Refused: the system refused to create or replace the file, only now
+// (a refusal, not a failed write); WriteFailed: any other failure.
+enum class CommitResult { Saved, Refused, WriteFailed };
+
 // One save of one file, as the platform does it. Made by FileSystem::Create once the target
 // could be opened or created for reading and writing; the text is fetched only after that.
 class SaveTarget {
@@ -11,11 +15,8 @@ public:
     virtual ~SaveTarget() = default;
     // Puts `text` in the file, all of it or nothing: on failure the file holds what it held
     // before (a new name does not exist) and nothing is left beside it; a pipe or device keeps
-    // what it took. False on failure. May throw std::bad_alloc, with the same guarantee.
-    virtual bool Commit(std::string_view text) = 0;
-    // After a failed Commit: true when the system refused to create or replace the file
-    // (a refusal, not a failed write).
-    virtual bool CommitRefused() const { return false; }
+    // what it took. May throw std::bad_alloc, with the same guarantee.
+    virtual CommitResult Commit(std::string_view text) = 0;
     // Destroyed without a successful Commit, it leaves the file system as it found it.
 };
 

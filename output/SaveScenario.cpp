@@ -13,11 +13,15 @@ void SaveScenario(std::string_view filenameText, const std::function<std::string
     if (!target)
         throw CommandError("Cannot create file " + path);
     const std::string text = fullText();
-    if (!target->Commit(text)) {
-        if (target->CommitRefused())
-            throw CommandError("Cannot create file " + path);
-        throw CommandError("Stream write error");
+    switch (target->Commit(text)) {
+    case CommitResult::Saved:
+        return;
+    case CommitResult::Refused:
+        throw CommandError("Cannot create file " + path);
+    case CommitResult::WriteFailed:
+        break;
     }
+    throw CommandError("Stream write error");
 }
 
 void SaveScenario(std::string_view filenameText, const std::function<std::string()>& fullText) {

@@ -697,7 +697,7 @@ cases=(case_start case_worked_example case_keyboard case_paste case_failed_save 
     case_double_density case_start_request case_show_requests case_startup_failure case_out_of_memory
     case_long_failure_text case_accessible_names)
 # The refusals belong to the Windows file side of saving; run them once it is in the build.
-[ -f "$root/output/FileSystemWin32.cpp" ] && cases+=(case_refused_files)
+[ -f "$root/output/win32/SavePolicy.cpp" ] && cases+=(case_refused_files)
 for c in "${cases[@]}"; do
     [ -n "${SC_WIN32_CASES:-}" ] && [[ " $SC_WIN32_CASES " != *" $c "* ]] && continue
     run_case "$c"

@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
     std::puts("ready");
     std::fflush(stdout);
     const ULONGLONG begun = GetTickCount64();
-    if (!target->Commit(text))
+    if (target->Commit(text) != CommitResult::Saved)
         return 1;
     std::printf("committed in %llu ms\n", GetTickCount64() - begun);
     return 0;

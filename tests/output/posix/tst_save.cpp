@@ -3,9 +3,9 @@
 // a touched neighbour fails it as surely as a wrong target. Cases where rights matter run the
 // save in a probe process as the unprivileged user "nobody" when the tests run as root.
 #include "SaveScenario.h"
+#include "SaveSupport.h"
 #include "ScenarioText.h"
 #include "StringTextArea.h"
-#include "save/SaveSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -61,6 +61,19 @@ mode_t CurrentUmask() {
 
 std::string Repeated(char c, std::size_t n) {
     return std::string(n, c);
+}
+
+// What a pipe's reader got, once its writers are gone; "" without a reader.
+std::string DrainAndClose(int reader) {
+    std::string received;
+    if (reader < 0)
+        return received;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = ::read(reader, buffer, sizeof buffer)) > 0)
+        received.append(buffer, static_cast<std::size_t>(n));
+    ::close(reader);
+    return received;
 }
 
 std::vector<std::string> FolderNames(const char* folder) {
@@ -368,14 +381,7 @@ TEST_P(WritesSpecialFileInPlace, LeavesTheSpecialFile) {
     Producer producer{"LINE ONE\r\nsecond \xC3\xA9 line"};
     const std::string result = TrySave("t", producer);
 
-    std::string received;
-    if (reader >= 0) {
-        char buffer[4096];
-        ssize_t n;
-        while ((n = ::read(reader, buffer, sizeof buffer)) > 0)
-            received.append(buffer, static_cast<std::size_t>(n));
-        ::close(reader);
-    }
+    const std::string received = DrainAndClose(reader);
     EXPECT_EQ(result, row.message);
     EXPECT_EQ(producer.calls, 1);
     EXPECT_EQ(ListTree(root()), before);
@@ -670,14 +676,7 @@ TEST_P(PlantedInSharedFolder, FollowsOrOpensOnlyWhatTheKernelWould) {
     run.folder = shared;
     run.asNobody = row.saver == Who::Nobody;
     const ProbeResult result = RunProbe(probe, run);
-    std::string received;
-    if (reader >= 0) {
-        char buffer[4096];
-        ssize_t n;
-        while ((n = ::read(reader, buffer, sizeof buffer)) > 0)
-            received.append(buffer, static_cast<std::size_t>(n));
-        ::close(reader);
-    }
+    const std::string received = DrainAndClose(reader);
     ASSERT_FALSE(result.timedOut);
     const Listing after = ListTree(root());
     if (row.refused) {

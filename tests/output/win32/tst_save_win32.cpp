@@ -77,9 +77,15 @@ void RemoveTree(const std::string& path) {
 enum class Outcome { Saved, CreateRefused, CommitFailed, CommitRefused };
 
 Outcome Commit(SaveTarget& target, const std::string& text) {
-    if (target.Commit(text))
+    switch (target.Commit(text)) {
+    case CommitResult::Saved:
         return Outcome::Saved;
-    return target.CommitRefused() ? Outcome::CommitRefused : Outcome::CommitFailed;
+    case CommitResult::Refused:
+        return Outcome::CommitRefused;
+    case CommitResult::WriteFailed:
+        break;
+    }
+    return Outcome::CommitFailed;
 }
 
 Outcome Save(const std::string& path, const std::string& text) {
@@ -148,7 +154,7 @@ TEST_F(Win32Save, NewNameAppearsWithTheWholeTextAndNothingBeside) {
             const std::vector<std::string> during = Entries(folder);
             EXPECT_EQ(std::count(during.begin(), during.end(), c.name), 0);
             EXPECT_EQ(during.size(), before.size() + 1);
-            ASSERT_TRUE(target->Commit(RawText()));
+            ASSERT_EQ(target->Commit(RawText()), CommitResult::Saved);
             target.reset();
             EXPECT_EQ(ReadBytes(folder + "\\" + c.name), RawText());
         }
@@ -205,7 +211,7 @@ TEST_F(Win32Save, TargetJustWithinThePathLimitIsSavedTheSameWay) {
         EXPECT_EQ(during.size(), before.size() + 1) << "a temporary beside the target";
         EXPECT_EQ(std::count(during.begin(), during.end(), name),
                   std::count(before.begin(), before.end(), name));
-        ASSERT_TRUE(save->Commit(path));
+        ASSERT_EQ(save->Commit(path), CommitResult::Saved);
         save.reset();
         EXPECT_EQ(ReadBytes(target), path);
         EXPECT_EQ(Entries(folder), std::vector<std::string>{name});
@@ -272,7 +278,7 @@ TEST_F(Win32Save, TargetIsLockedWhileTheSaveRuns) {
     if (other != INVALID_HANDLE_VALUE)
         CloseHandle(other);
     EXPECT_FALSE(DeleteFileA(At("locked.scn").c_str()));
-    ASSERT_TRUE(target->Commit("new"));
+    ASSERT_EQ(target->Commit("new"), CommitResult::Saved);
     target.reset();
     EXPECT_EQ(ReadBytes(At("locked.scn")), "new");
     EXPECT_EQ(Entries(dir_), std::vector<std::string>{"locked.scn"});

@@ -7,8 +7,8 @@
 // limits the address space to what is in use plus BYTES once the text is read, so that the
 // save's own allocations run out. Prints the failure message, if any.
 // Exit: 0 saved, 1 failure message, 2 misuse, 3 out of memory.
-#include "FileSystemPosix.h"
 #include "SaveScenario.h"
+#include "posix/PosixFileSystem.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -13,30 +13,25 @@
 
 namespace {
 
-enum class Outcome { Saved, WriteFails, Refused };
-
 // Records every call in order, so that a test sees whether the text was fetched before the
 // file was created.
 struct MemoryFileSystem : FileSystem {
     bool refuseCreate = false;
-    Outcome commit = Outcome::Saved;
+    CommitResult commit = CommitResult::Saved;
     std::vector<std::string> calls;
     std::map<std::string, std::string> files;
 
     struct Target : SaveTarget {
         MemoryFileSystem& fs;
         std::string path;
-        bool refused = false;
         Target(MemoryFileSystem& owner, std::string p) : fs(owner), path(std::move(p)) {}
         ~Target() override { fs.calls.push_back("close"); }
-        bool Commit(std::string_view text) override {
+        CommitResult Commit(std::string_view text) override {
             fs.calls.push_back("commit " + std::string(text));
-            if (fs.commit == Outcome::Saved)
+            if (fs.commit == CommitResult::Saved)
                 fs.files[path] = std::string(text);
-            refused = fs.commit == Outcome::Refused;
-            return fs.commit == Outcome::Saved;
+            return fs.commit;
         }
-        bool CommitRefused() const override { return refused; }
     };
 
     std::unique_ptr<SaveTarget> Create(const std::string& path) override {
@@ -72,7 +67,7 @@ Result Save(MemoryFileSystem& fs, const std::string& filenameText, const std::st
 struct Case {
     const char* name;
     bool refuseCreate;
-    Outcome commit;
+    CommitResult commit;
     std::string filenameText;
     std::string message;
     std::vector<std::string> calls;
@@ -96,43 +91,43 @@ INSTANTIATE_TEST_SUITE_P(
     Outcomes, SaveCommon,
     ::testing::Values(Case{"Saved",
                            false,
-                           Outcome::Saved,
+                           CommitResult::Saved,
                            "a",
                            "",
                            {"create a.scn", "fetch", "commit A\r\nB", "close"}},
                       Case{"CreateRefusedNothingFetched",
                            true,
-                           Outcome::Saved,
+                           CommitResult::Saved,
                            "dir/a",
                            "Cannot create file dir/a.scn",
                            {"create dir/a.scn"}},
                       Case{"WriteFails",
                            false,
-                           Outcome::WriteFails,
+                           CommitResult::WriteFailed,
                            "a",
                            "Stream write error",
                            {"create a.scn", "fetch", "commit A\r\nB", "close"}},
                       Case{"ReplaceRefused",
                            false,
-                           Outcome::Refused,
+                           CommitResult::Refused,
                            "a",
                            "Cannot create file a.scn",
                            {"create a.scn", "fetch", "commit A\r\nB", "close"}},
                       Case{"EmptyBox",
                            false,
-                           Outcome::Saved,
+                           CommitResult::Saved,
                            "",
                            "",
                            {"create .scn", "fetch", "commit A\r\nB", "close"}},
                       Case{"PathAsTyped",
                            false,
-                           Outcome::Saved,
+                           CommitResult::Saved,
                            " ../b.scn ",
                            "",
                            {"create  ../b.scn .scn", "fetch", "commit A\r\nB", "close"}},
                       Case{"MessageKeepsEveryByte",
                            true,
-                           Outcome::Saved,
+                           CommitResult::Saved,
                            kNul + "\xE9",
                            "Cannot create file " + kNul + "\xE9.scn",
                            {"create " + kNul + "\xE9.scn"}}),
