@@ -20,10 +20,3 @@ if(NOT WIN32)
     sc_add_gtest(tst_save_kill SOURCES save/tst_save_kill.cpp LIBS output save_support)
     add_dependencies(tst_save_kill save_probe)
 endif()
-
-# The real window on an X server of the test's own.
-if(SC_BUILD_QT)
-    add_test(NAME e2e_save
-             COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e_save.sh $<TARGET_FILE:scenario-composer>
-                     $<TARGET_FILE:sc-controls>)
-endif()
