@@ -90,15 +90,9 @@ const std::vector<ExpectedWidget> Expected = expectedControls();
 
 // The controls that take the focus, in tab order.
 QStringList expectedTabOrder() {
-    std::vector<const ExpectedWidget*> focusable;
-    for (const ExpectedWidget& c : Expected)
-        if (c.tab >= 0)
-            focusable.push_back(&c);
-    std::sort(focusable.begin(), focusable.end(),
-              [](const ExpectedWidget* a, const ExpectedWidget* b) { return a->tab < b->tab; });
     QStringList names;
-    for (const ExpectedWidget* c : focusable)
-        names << QString::fromLatin1(c->name);
+    for (const std::string& name : ExpectedTabOrder())
+        names << QString::fromStdString(name);
     return names;
 }
 
