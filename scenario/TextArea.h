@@ -5,8 +5,8 @@
 #include <string_view>
 
 // The window's text area, which holds the only copy of the scenario text. Each window
-// implements it over its own control; StringTextArea implements it over a string. Text goes in
-// and out as 8-bit characters, every line break as CR LF.
+// implements it over its own control; the tests' StringTextArea implements it over a string.
+// Text goes in and out as 8-bit characters, every line break as CR LF.
 class TextArea {
 public:
     virtual ~TextArea() = default;

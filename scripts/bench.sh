@@ -51,7 +51,7 @@ measure "one long line" env QT_QPA_PLATFORM=offscreen "$BUILD/bench/sc-bench" lo
 
 # Start-up runs the real program and the bare window on an X server of the benchmark's own.
 if [ "$program_built" = 1 ]; then
-    . "$ROOT/tests/xserver.sh"
+    . "$ROOT/tests/e2e/xserver.sh"
     if start_xvfb "$work" 1280x1024x24; then
         xvfb_pid=$XVFB_PID
         measure "start-up" env -u QT_QPA_PLATFORM \

@@ -15,7 +15,7 @@ ensure_packages() {
 }
 
 # What building the program needs, and the font its window uses.
-BUILD_PACKAGES=(cmake make g++ googletest qt6-base-dev qt6-base-dev-tools libgl-dev fonts-liberation)
+BUILD_PACKAGES=(cmake make g++ googletest libgtest-dev qt6-base-dev qt6-base-dev-tools libgl-dev fonts-liberation)
 
 # What cross-compiling the Windows program and its zip needs.
 WINDOWS_PACKAGES=(cmake make g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-tools zip)

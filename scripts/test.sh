@@ -65,4 +65,4 @@ timeout --kill-after=30 1800 \
 
 # The downloads once more from a copy of the source in another folder: the .exe, the zip and
 # the .deb must be the same bytes.
-timeout --kill-after=30 1800 bash "$ROOT/tests/reproducible.sh" "$ROOT"
+timeout --kill-after=30 1800 bash "$ROOT/tests/e2e/reproducible.sh" "$ROOT"

@@ -1,5 +1,6 @@
 // What assistive technology reads from the window: each input control is named by the label
 // beside it, and the labels stay out of the keyboard's way.
+#include "ExpectedControls.h"
 #include "Unit1.h"
 
 #include <QAbstractItemView>
@@ -85,13 +86,9 @@ void TestAccessibility::inputNamedByItsLabel_data() {
     const auto row = [](const char* control, const char* label, const char* name) {
         QTest::newRow(control) << QString(control) << QString(label) << QString(name);
     };
-    row("Edit1", "Label10", "1. enter descr.:");
-    row("Edit2", "Label1", "MJD");
-    row("ComboBox1", "Label5", "2.");
-    row("ComboBox2", "Label6", "3.");
-    row("SpinEdit1", "Label2", "Landed on LPad:");
-    row("filename", "Label11", "3. Sace scn");
-    row("Memo1", "Label13", "You also may edit here manual");
+    for (const ExpectedControl& c : ExpectedControls())
+        if (*c.label)
+            row(c.name, c.label, ExpectedControlNamed(c.label)->text);
 }
 
 void TestAccessibility::inputNamedByItsLabel() {

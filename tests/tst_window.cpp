@@ -1,4 +1,5 @@
 #include "Application.h"
+#include "ExpectedControls.h"
 #include "FailureText.h"
 #include "Failures.h"
 #include "LimitedRun.h"
@@ -40,6 +41,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
 #include <new>
 #include <set>
@@ -54,9 +56,9 @@ extern "C" const char* __lsan_default_suppressions() {
 
 namespace {
 
-// The window as it must be, written out here and not read from the program's own table.
-// Labels: their place and smallest size; they grow where this font needs more room.
-struct ExpectedControl {
+// The window as it must be (ExpectedControls.h in tests/support), each control with the class
+// it is built as. Labels: their place and smallest size; they grow where this font needs more room.
+struct ExpectedWidget {
     const char* name;
     const char* className;
     QRect place;
@@ -66,65 +68,31 @@ struct ExpectedControl {
     QStringList items;
 };
 
-const std::vector<ExpectedControl> Expected{
-    {"Memo1", "MemoEdit", {416, 8, 257, 321}, 0, "", "", {}},
-    {"Button1", "QPushButton", {232, 336, 115, 25}, 1, "Save Orbiter-scenario", "", {}},
-    {"Edit1", "QLineEdit", {96, 8, 217, 21}, 2, "test", "", {}},
-    {"Button2", "QPushButton", {320, 8, 89, 25}, 3, "Add description", "", {}},
-    {"Edit2", "QLineEdit", {128, 40, 185, 21}, 4, "51981.6008", "", {}},
-    {"Button3", "QPushButton", {336, 40, 75, 25}, 5, "Set MJD", "", {}},
-    {"ComboBox1",
-     "QComboBox",
-     {168, 112, 145, 21},
-     6,
-     "Choose ship...",
-     "",
-     {"Delta Glider", "Shuttle Alpha"}},
-    {"SpinEdit1", "PadField", {272, 176, 41, 22}, 7, "1", "", {}},
-    {"ComboBox2",
-     "QComboBox",
-     {168, 144, 145, 21},
-     8,
-     "Choose base",
-     "",
-     {"Cape Canaveral", "Habana"}},
-    {"Button4", "QPushButton", {600, 336, 75, 25}, 9, "Clear Scenario", "", {}},
-    {"Button5", "QPushButton", {168, 208, 147, 25}, 10, "Add vessel", "", {}},
-    {"Button6", "QPushButton", {168, 240, 145, 25}, 11, "End adding ships", "", {}},
-    {"Button7", "QPushButton", {168, 80, 145, 25}, 12, "Begin adding ships", "", {}},
-    {"filename", "QLineEdit", {104, 336, 121, 21}, 13, "enter_filename...", "", {}},
-    {"Label10", "QLabel", {8, 16, 71, 13}, -1, "1. enter descr.:", "Edit1", {}},
-    {"Label1", "QLabel", {96, 48, 22, 13}, -1, "MJD", "Edit2", {}},
-    {"Label4", "QLabel", {8, 88, 63, 13}, -1, "2. Add Ships:", "", {}},
-    {"Label3", "QLabel", {144, 88, 9, 13}, -1, "1.", "", {}},
-    {"Label5", "QLabel", {144, 120, 9, 13}, -1, "2.", "ComboBox1", {}},
-    {"Label6", "QLabel", {144, 152, 9, 13}, -1, "3.", "ComboBox2", {}},
-    {"Label7", "QLabel", {144, 184, 9, 13}, -1, "4.", "", {}},
-    {"Label2", "QLabel", {168, 184, 82, 13}, -1, "Landed on LPad:", "SpinEdit1", {}},
-    {"Label8", "QLabel", {144, 216, 9, 13}, -1, "5.", "", {}},
-    {"Label9", "QLabel", {144, 248, 9, 13}, -1, "6.", "", {}},
-    {"Label11", "QLabel", {8, 344, 57, 13}, -1, "3. Sace scn", "filename", {}},
-    {"Label13", "QLabel", {432, 336, 144, 13}, -1, "You also may edit here manual", "Memo1", {}},
-    {"Label12",
-     "QLabel",
-     {496, 384, 182, 13},
-     -1,
-     "Compatible with Default Orbiter version",
-     "",
-     {}},
-};
+std::vector<ExpectedWidget> expectedControls() {
+    const std::map<std::string, const char*> classes{
+        {"memo", "MemoEdit"},      {"button", "QPushButton"}, {"edit", "QLineEdit"},
+        {"combobox", "QComboBox"}, {"spinedit", "PadField"},  {"label", "QLabel"}};
+    std::vector<ExpectedWidget> expected;
+    for (const ExpectedControl& c : ExpectedControls()) {
+        const char* buddy = "";
+        for (const ExpectedControl& input : ExpectedControls())
+            if (std::string_view(input.label) == c.name)
+                buddy = input.name;
+        const QString items = QString::fromUtf8(c.items);
+        expected.push_back({c.name, classes.at(c.kind), QRect(c.left, c.top, c.width, c.height),
+                            c.tab, c.text, buddy,
+                            items.isEmpty() ? QStringList() : items.split(u'|')});
+    }
+    return expected;
+}
+
+const std::vector<ExpectedWidget> Expected = expectedControls();
 
 // The controls that take the focus, in tab order.
 QStringList expectedTabOrder() {
-    std::vector<const ExpectedControl*> focusable;
-    for (const ExpectedControl& c : Expected)
-        if (c.tab >= 0)
-            focusable.push_back(&c);
-    std::sort(focusable.begin(), focusable.end(),
-              [](const ExpectedControl* a, const ExpectedControl* b) { return a->tab < b->tab; });
     QStringList names;
-    for (const ExpectedControl* c : focusable)
-        names << QString::fromLatin1(c->name);
+    for (const std::string& name : ExpectedTabOrder())
+        names << QString::fromStdString(name);
     return names;
 }
 
@@ -340,7 +308,7 @@ private slots:
 
     void exactlyTheControlsOfTheTable() {
         QStringList expected;
-        for (const ExpectedControl& c : Expected)
+        for (const ExpectedWidget& c : Expected)
             expected << QString::fromLatin1(c.name);
         QStringList built;
         for (QWidget* w :
@@ -357,7 +325,7 @@ private slots:
         QTest::addColumn<QRect>("place");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("buddy");
-        for (const ExpectedControl& c : Expected)
+        for (const ExpectedWidget& c : Expected)
             QTest::newRow(c.name) << QString::fromLatin1(c.name) << QString::fromLatin1(c.className)
                                   << c.place << QString::fromLatin1(c.text)
                                   << QString::fromLatin1(c.buddy);
@@ -402,7 +370,7 @@ private slots:
     void selectorsStartWithNoItemPicked_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QStringList>("items");
-        for (const ExpectedControl& c : Expected)
+        for (const ExpectedWidget& c : Expected)
             if (!c.items.isEmpty())
                 QTest::newRow(c.name) << QString::fromLatin1(c.name) << c.items;
     }

@@ -15,7 +15,7 @@ exe="$build/scenario-composer.exe"
 
 work=$(mktemp -d)
 xvfb_pid=
-. "$ROOT/tests/xserver.sh"
+. "$ROOT/tests/e2e/xserver.sh"
 . "$ROOT/tests/wine.sh"
 cleanup() {
     wine_stop

@@ -1,6 +1,7 @@
 // The window rules that do not depend on a toolkit, and the control table.
 #include "CommandError.h"
 #include "ControlTable.h"
+#include "ExpectedControls.h"
 #include "FailureText.h"
 #include "PadRules.h"
 #include "Title.h"
@@ -10,6 +11,7 @@
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 TEST(WindowRules, FullStop) {
     const struct {
@@ -232,31 +234,19 @@ TEST(PadRules, StepsAndLeaving) {
     }
 }
 
-// Each input control is named by the label beside it; buttons name themselves.
+// Each input control is named by the label beside it; buttons and labels name themselves.
 TEST(ControlTable, LabelsNameTheInputs) {
-    const struct {
-        const char* input;
-        const char* label; // its caption; nullptr for none
-    } cases[] = {
-        {"Memo1", "You also may edit here manual"},
-        {"Edit1", "1. enter descr.:"},
-        {"Edit2", "MJD"},
-        {"ComboBox1", "2."},
-        {"ComboBox2", "3."},
-        {"SpinEdit1", "Landed on LPad:"},
-        {"filename", "3. Sace scn"},
-        {"Button1", nullptr},
-        {"Label13", nullptr},
-    };
-    for (const auto& c : cases) {
-        const ControlSpec* label = LabelOf(Control(c.input));
-        if (!c.label) {
-            EXPECT_EQ(label, nullptr) << c.input;
+    for (const ExpectedControl& e : ExpectedControls()) {
+        SCOPED_TRACE(e.name);
+        const ControlSpec* label = LabelOf(Control(e.name));
+        if (!*e.label) {
+            EXPECT_EQ(label, nullptr);
             continue;
         }
-        ASSERT_NE(label, nullptr) << c.input;
-        EXPECT_EQ(label->kind, ControlKind::Label) << c.input;
-        EXPECT_STREQ(label->text, c.label) << c.input;
+        ASSERT_NE(label, nullptr);
+        EXPECT_STREQ(label->name, e.label);
+        EXPECT_EQ(label->kind, ControlKind::Label);
+        EXPECT_STREQ(label->text, ExpectedControlNamed(e.label)->text);
     }
 }
 
@@ -273,72 +263,53 @@ TEST(ControlTable, LabelGrowth) {
 
 // The window's controls as they must stand, written out independently of the table.
 TEST(ControlTable, MatchesTheWindowsLayout) {
-    const struct {
-        const char* name;
-        ControlKind kind;
-        int left, top, width, height, tab;
-        std::string text;
-        std::string items;
-    } expected[] = {
-        {"Memo1", ControlKind::Memo, 416, 8, 257, 321, 0, "", ""},
-        {"Button1", ControlKind::Button, 232, 336, 115, 25, 1, "Save Orbiter-scenario", ""},
-        {"Edit1", ControlKind::Edit, 96, 8, 217, 21, 2, "test", ""},
-        {"Button2", ControlKind::Button, 320, 8, 89, 25, 3, "Add description", ""},
-        {"Edit2", ControlKind::Edit, 128, 40, 185, 21, 4, "51981.6008", ""},
-        {"Button3", ControlKind::Button, 336, 40, 75, 25, 5, "Set MJD", ""},
-        {"Label1", ControlKind::Label, 96, 48, 22, 13, -1, "MJD", ""},
-        {"Label4", ControlKind::Label, 8, 88, 63, 13, -1, "2. Add Ships:", ""},
-        {"ComboBox1", ControlKind::ComboBox, 168, 112, 145, 21, 6, "Choose ship...",
-         "Delta Glider|Shuttle Alpha"},
-        {"SpinEdit1", ControlKind::SpinEdit, 272, 176, 41, 22, 7, "1", ""},
-        {"Label2", ControlKind::Label, 168, 184, 82, 13, -1, "Landed on LPad:", ""},
-        {"ComboBox2", ControlKind::ComboBox, 168, 144, 145, 21, 8, "Choose base",
-         "Cape Canaveral|Habana"},
-        {"Button4", ControlKind::Button, 600, 336, 75, 25, 9, "Clear Scenario", ""},
-        {"Button5", ControlKind::Button, 168, 208, 147, 25, 10, "Add vessel", ""},
-        {"Label3", ControlKind::Label, 144, 88, 9, 13, -1, "1.", ""},
-        {"Label5", ControlKind::Label, 144, 120, 9, 13, -1, "2.", ""},
-        {"Label6", ControlKind::Label, 144, 152, 9, 13, -1, "3.", ""},
-        {"Label7", ControlKind::Label, 144, 184, 9, 13, -1, "4.", ""},
-        {"Label8", ControlKind::Label, 144, 216, 9, 13, -1, "5.", ""},
-        {"Button6", ControlKind::Button, 168, 240, 145, 25, 11, "End adding ships", ""},
-        {"Button7", ControlKind::Button, 168, 80, 145, 25, 12, "Begin adding ships", ""},
-        {"Label9", ControlKind::Label, 144, 248, 9, 13, -1, "6.", ""},
-        {"filename", ControlKind::Edit, 104, 336, 121, 21, 13, "enter_filename...", ""},
-        {"Label10", ControlKind::Label, 8, 16, 71, 13, -1, "1. enter descr.:", ""},
-        {"Label11", ControlKind::Label, 8, 344, 57, 13, -1, "3. Sace scn", ""},
-        {"Label12", ControlKind::Label, 496, 384, 182, 13, -1,
-         "Compatible with Default Orbiter version", ""},
-        {"Label13", ControlKind::Label, 432, 336, 144, 13, -1, "You also may edit here manual", ""},
+    const auto kindName = [](ControlKind kind) -> std::string {
+        switch (kind) {
+        case ControlKind::Memo:
+            return "memo";
+        case ControlKind::Button:
+            return "button";
+        case ControlKind::Edit:
+            return "edit";
+        case ControlKind::ComboBox:
+            return "combobox";
+        case ControlKind::SpinEdit:
+            return "spinedit";
+        case ControlKind::Label:
+            return "label";
+        }
+        return "?";
     };
-    ASSERT_EQ(Controls().size(), std::size(expected));
-    for (std::size_t i = 0; i < std::size(expected); ++i) {
-        const auto& e = expected[i];
+    const std::vector<ExpectedControl>& expected = ExpectedControls();
+    ASSERT_EQ(Controls().size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const ExpectedControl& e = expected[i];
         const ControlSpec& c = Controls()[i];
         SCOPED_TRACE(e.name);
         EXPECT_STREQ(c.name, e.name);
-        EXPECT_EQ(c.kind, e.kind);
+        EXPECT_EQ(kindName(c.kind), e.kind);
         EXPECT_EQ((std::array{c.rect.left, c.rect.top, c.rect.width, c.rect.height}),
                   (std::array{e.left, e.top, e.width, e.height}));
         EXPECT_EQ(c.tabOrder, e.tab);
-        EXPECT_EQ(c.text, e.text);
+        EXPECT_STREQ(c.text, e.text);
         std::string items;
         for (const char* item : c.items)
             if (item)
                 items += (items.empty() ? "" : "|") + std::string(item);
         EXPECT_EQ(items, e.items);
-        EXPECT_EQ(c.grey, std::string(e.name) == "Label12");
+        EXPECT_EQ(c.grey, e.grey);
         EXPECT_EQ(&Control(e.name), &c);
     }
     EXPECT_THROW(Control("SaveDialog1"), std::out_of_range);
 
-    std::string order;
+    std::vector<std::string> order;
     for (const ControlSpec* c : TabOrder())
-        order += std::string(c->name) + " ";
-    EXPECT_EQ(order, "Memo1 Button1 Edit1 Button2 Edit2 Button3 ComboBox1 SpinEdit1 ComboBox2 "
-                     "Button4 Button5 Button6 Button7 filename ");
+        order.emplace_back(c->name);
+    EXPECT_EQ(order, ExpectedTabOrder());
     EXPECT_EQ(
         (std::array{MainWindow.frame.left, MainWindow.frame.top, MainWindow.frame.width,
                     MainWindow.frame.height, MainWindow.clientWidth, MainWindow.clientHeight}),
-        (std::array{235, 106, 692, 426, 684, 399}));
+        (std::array{ExpectedWindow.left, ExpectedWindow.top, ExpectedWindow.width,
+                    ExpectedWindow.height, ExpectedWindow.clientWidth,
+                    ExpectedWindow.clientHeight}));
 }

@@ -24,7 +24,7 @@ failing_exe="$build/sc-failing-start.exe"
 
 work=$(mktemp -d)
 xvfb_pid= wm_pid= app_pid= held_pid=
-. "$root/tests/xserver.sh"
+. "$root/tests/e2e/xserver.sh"
 . "$root/tests/wine.sh"
 
 cleanup() {

@@ -1,5 +1,6 @@
 // The scenario text's rules on the Windows text area: a real multi-line EDIT control, set up
 // as the window sets up Memo1 (wrapping at its width, CR LF as its break).
+#include "AppendCases.h"
 #include "EditTextAreaWin32.h"
 #include "ScenarioText.h"
 
@@ -35,27 +36,12 @@ protected:
 
 } // namespace
 
+// The append cases of every text area, then what only this one is given: bytes of the code
+// page that are no UTF-8.
 TEST_F(EditFixture, AppendRules) {
-    const std::string longLine(5000, 'w');
-    const std::string words = "many short words that wrap at the width of the area, " + longLine;
-    const struct {
-        const char* name;
-        std::string before;
-        std::vector<std::string> lines;
-        std::string expected;
-    } cases[] = {
-        {"empty", "", {"BEGIN_SHIPS"}, "BEGIN_SHIPS\r\n"},
-        {"empty, empty line", "", {""}, "\r\n"},
-        {"terminated line", "x\r\n", {"END"}, "x\r\nEND\r\n"},
-        {"open line", "x", {"BEGIN_SHIPS", "END"}, "x\r\nBEGIN_SHIPS\r\nEND"},
-        {"open line, empty append", "x", {""}, "x\r\n"},
-        {"empty line kept", "x\r\n\r\n", {"END"}, "x\r\n\r\nEND\r\n"},
-        {"trailing blanks kept", "x  ", {"END"}, "x  \r\nEND"},
-        {"wrapped long line", words, {"END"}, words + "\r\nEND"},
-        {"wrapped long terminated line", words + "\r\n", {"END"}, words + "\r\nEND\r\n"},
-        {"code-page bytes kept", "caf\xe9", {"\xe9t\xe9"}, "caf\xe9\r\n\xe9t\xe9"},
-    };
-    for (const auto& c : cases) {
+    std::vector<AppendCase> cases = AppendCases();
+    cases.push_back({"code-page bytes kept", "caf\xe9", {"\xe9t\xe9"}, "caf\xe9\r\n\xe9t\xe9"});
+    for (const AppendCase& c : cases) {
         SCOPED_TRACE(c.name);
         Type(c.before);
         EditTextArea area(edit_);

@@ -1,3 +1,4 @@
+#include "ExpectedControls.h"
 #include "FormRules.h"
 
 #include <gtest/gtest.h>
@@ -67,10 +68,8 @@ TEST(FormKeys, WindowTakesTabEnterEscapeAndModifiedSpace) {
 }
 
 TEST(FormKeys, TabWalksTheTableOrderBothWaysAndWraps) {
-    const std::vector<std::string> expected{"Memo1",     "Button1",  "Edit1",     "Button2",
-                                            "Edit2",     "Button3",  "ComboBox1", "SpinEdit1",
-                                            "ComboBox2", "Button4",  "Button5",   "Button6",
-                                            "Button7",   "filename", "Memo1"};
+    std::vector<std::string> expected = ExpectedTabOrder();
+    expected.push_back(expected.front());
     const ControlSpec* at = &Control("Memo1");
     std::vector<std::string> forwards{at->name};
     for (std::size_t i = 1; i < expected.size(); ++i) {

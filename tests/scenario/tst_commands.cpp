@@ -63,8 +63,6 @@ TEST(Commands, Blocks) {
         {"description, empty field", "", Desc, "", "BEGIN_DESC\r\n\r\nEND_DESC\r\n\r\n"},
         {"description twice", "BEGIN_DESC\nd\nEND_DESC\n\n", Desc, "d",
          "BEGIN_DESC\r\nd\r\nEND_DESC\r\n\r\nBEGIN_DESC\r\nd\r\nEND_DESC\r\n\r\n"},
-        {"description after an open line", "x", Desc, "test",
-         "x\r\nBEGIN_DESC\r\ntest\r\nEND_DESC\r\n"},
         {"date, empty field", "", Mjd, "",
          "BEGIN_ENVIRONMENT\r\n  System Sol\r\n  Date MJD \r\nEND_ENVIRONMENT\r\n\r\n"},
         {"date, not a number", "", Mjd, "tomorrow",
@@ -72,7 +70,6 @@ TEST(Commands, Blocks) {
         {"begin ships", "", Begin, "", "BEGIN_SHIPS\r\n"},
         {"end after begin", "BEGIN_SHIPS\n", End, "", "BEGIN_SHIPS\r\nEND_SHIPS\r\n\r\n"},
         {"end on empty", "", End, "", "END_SHIPS\r\n\r\n"},
-        {"end after open line", "x", End, "", "x\r\nEND_SHIPS\r\n"},
         {"clear on empty", "", Clear, "", ""},
         {"clear hand-typed text", "a\nb", Clear, "", ""},
     };

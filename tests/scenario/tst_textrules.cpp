@@ -1,4 +1,5 @@
 // The scenario text's rules and the line-break rule, on the string-backed text area.
+#include "AppendCases.h"
 #include "LineBreaks.h"
 #include "ScenarioBlocks.h"
 #include "ScenarioText.h"
@@ -9,40 +10,13 @@
 #include <string>
 #include <vector>
 
+// The append cases of every text area, then what only the string one is given: text typed
+// with a break that is not CR LF, which it stores as CR LF as the windows do.
 TEST(TextRules, Append) {
-    const std::string longLine(5000, 'w');
-    const std::vector<std::string> desc{"BEGIN_DESC", "test", "END_DESC", ""};
-    const struct {
-        const char* name;
-        std::string before; // what the user left in the area
-        std::vector<std::string> lines;
-        std::string expected;
-    } cases[] = {
-        {"empty", "", {"BEGIN_SHIPS"}, "BEGIN_SHIPS\r\n"},
-        {"empty, empty line", "", {""}, "\r\n"},
-        {"empty, two empty lines", "", {"", ""}, "\r\n\r\n"},
-        {"terminated line", "x\r\n", {"END"}, "x\r\nEND\r\n"},
-        {"open line", "x", {"BEGIN_SHIPS"}, "x\r\nBEGIN_SHIPS"},
-        {"open line, two appends", "x", {"BEGIN_SHIPS", "END"}, "x\r\nBEGIN_SHIPS\r\nEND"},
-        {"open line, empty append", "x", {""}, "x\r\n"},
-        {"description on empty", "", desc, "BEGIN_DESC\r\ntest\r\nEND_DESC\r\n\r\n"},
-        {"description after open line", "x", desc, "x\r\nBEGIN_DESC\r\ntest\r\nEND_DESC\r\n"},
-        {"empty line kept", "x\r\n\r\n", {"END"}, "x\r\n\r\nEND\r\n"},
-        {"trailing blanks kept", "x  ", {"END"}, "x  \r\nEND"},
-        {"long line", longLine, {"END"}, longLine + "\r\nEND"},
-        {"long terminated line", longLine + "\n", {"END"}, longLine + "\r\nEND\r\n"},
-        {"break inside the line", "", {"a\r\nb"}, "a\r\nb\r\n"},
-        {"non-breaking space and accents kept",
-         "a\xc2\xa0"
-         "b \xc3\xa9",
-         {""},
-         "a\xc2\xa0"
-         "b \xc3\xa9\r\n"},
-        {"blank-only open line", "   ", {""}, "   \r\n"},
-        {"after a lone CR typed", "a\r", {"END"}, "a\r\nEND\r\n"},
-        {"after a line separator typed", "a\xe2\x80\xa8", {"END"}, "a\r\nEND\r\n"},
-    };
-    for (const auto& c : cases) {
+    std::vector<AppendCase> cases = AppendCases();
+    cases.push_back({"after a lone CR typed", "a\r", {"END"}, "a\r\nEND\r\n"});
+    cases.push_back({"after a line separator typed", "a\xe2\x80\xa8", {"END"}, "a\r\nEND\r\n"});
+    for (const AppendCase& c : cases) {
         SCOPED_TRACE(c.name);
         StringTextArea area;
         area.Type(c.before);

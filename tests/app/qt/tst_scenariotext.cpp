@@ -1,4 +1,5 @@
 // The scenario text rules on the program's own text area: MemoEdit through QtTextArea.
+#include "AppendCases.h"
 #include "LimitedRun.h"
 #include "LineBreaks.h"
 #include "MemoEdit.h"
@@ -93,44 +94,24 @@ private slots:
     void fullTextLeavesCaretAndSelection();
 };
 
+// The append cases of every text area, then what only this one is given: UTF-16 text, with
+// breaks the toolkit has beyond CR LF.
 void TestScenarioText::appendRules_data() {
     QTest::addColumn<QString>("before"); // what the user left in the area
     QTest::addColumn<QStringList>("lines");
     QTest::addColumn<QByteArray>("expected");
 
-    const QString longLine(5000, u'w');
-    const QStringList desc{"BEGIN_DESC", "test", "END_DESC", ""};
-
-    QTest::newRow("empty, one line")
-        << "" << QStringList{"BEGIN_SHIPS"} << QByteArray("BEGIN_SHIPS\r\n");
-    QTest::newRow("empty, empty line") << "" << QStringList{""} << QByteArray("\r\n");
-    QTest::newRow("empty, two empty lines") << "" << QStringList{"", ""} << QByteArray("\r\n\r\n");
-    QTest::newRow("terminated line") << "x\n" << QStringList{"END"} << QByteArray("x\r\nEND\r\n");
-    QTest::newRow("open line") << "x" << QStringList{"BEGIN_SHIPS"}
-                               << QByteArray("x\r\nBEGIN_SHIPS");
-    QTest::newRow("open line, two appends")
-        << "x" << QStringList{"BEGIN_SHIPS", "END"} << QByteArray("x\r\nBEGIN_SHIPS\r\nEND");
-    QTest::newRow("open line, empty append") << "x" << QStringList{""} << QByteArray("x\r\n");
-    QTest::newRow("description block on empty")
-        << "" << desc << QByteArray("BEGIN_DESC\r\ntest\r\nEND_DESC\r\n\r\n");
-    QTest::newRow("description block after open line")
-        << "x" << desc << QByteArray("x\r\nBEGIN_DESC\r\ntest\r\nEND_DESC\r\n");
-    QTest::newRow("empty line stays") << "x\n\n"
-                                      << QStringList{"END"} << QByteArray("x\r\n\r\nEND\r\n");
-    QTest::newRow("trailing blanks stay")
-        << "x  " << QStringList{"END"} << QByteArray("x  \r\nEND");
-    QTest::newRow("line longer than the area")
-        << longLine + "\n"
-        << QStringList{"END"} << longLine.toUtf8() + "\r\nEND\r\n";
-    QTest::newRow("break inside the argument starts a line")
+    for (const AppendCase& c : AppendCases()) {
+        QStringList lines;
+        for (const std::string& line : c.lines)
+            lines << QString::fromStdString(line);
+        QTest::newRow(c.name) << QString::fromStdString(c.before) << lines
+                              << QByteArray::fromStdString(c.expected);
+    }
+    QTest::newRow("LF inside the argument starts a line")
         << "" << QStringList{"a\nb"} << QByteArray("a\r\nb\r\n");
     QTest::newRow("separators inside the argument start lines")
         << "" << QStringList{QString::fromUtf8("a\u2028b\u2029c")} << QByteArray("a\r\nb\r\nc\r\n");
-    QTest::newRow("non-breaking space and accents kept")
-        << QString::fromUtf8("a\u00a0b \u00e9") << QStringList{""}
-        << QByteArray("a\xc2\xa0"
-                      "b \xc3\xa9\r\n");
-    QTest::newRow("blank-only open line") << "   " << QStringList{""} << QByteArray("   \r\n");
     QTest::newRow("emoji ends the open line")
         << QString::fromUtf8("x\U0001F600") << QStringList{"END"}
         << QByteArray("x\xf0\x9f\x98\x80\r\nEND");
