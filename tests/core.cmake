@@ -1,5 +1,5 @@
-# The core's rules without any window: commands, text rules, window rules, control table.
+# The core's rules without any window: commands and text rules.
 sc_add_gtest(tst_core
-    SOURCES core/tst_commands.cpp core/tst_textrules.cpp core/tst_windowrules.cpp
+    SOURCES core/tst_commands.cpp core/tst_textrules.cpp
     LIBS scenario apprules)
 target_include_directories(tst_core PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})

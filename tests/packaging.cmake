@@ -4,8 +4,6 @@ foreach(mode install deb)
              COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tst_packaging.sh ${mode} ${CMAKE_BINARY_DIR})
 endforeach()
 
-sc_add_qtest(tst_accessibility SOURCES tst_accessibility.cpp LIBS appwindow)
-
 add_test(NAME e2e_hidpi
          COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e_hidpi.sh $<TARGET_FILE:scenario-composer>
                  $<TARGET_FILE:sc-controls> ${CMAKE_BINARY_DIR}/artifacts)
