@@ -35,3 +35,27 @@ std::string ReadableTypeName(const std::type_info& type);
 // Memory running out reads "Out of memory".
 std::string CurrentFailureMessage();
 std::string CurrentFailureTypeName();
+
+// Runs one command or a control's rule: the catch point for whatever it raises, in every
+// window. A failure's message goes to `show`, the window's own box, outside the handler, so
+// that the failed exception is gone while the box is up; nothing goes further, so nothing
+// unwinds through the toolkit's or the system's code.
+template <class Command, class Show>
+void RunShowingFailure(Command&& command, Show&& show) noexcept {
+    try {
+        std::string message;
+        try {
+            command();
+            return;
+        } catch (...) {
+            try {
+                message = CurrentFailureMessage();
+            } catch (...) {
+                message = "Out of memory"; // short enough to need no memory of its own
+            }
+        }
+        show(message);
+    } catch (...) {
+        // Not even the box could be shown (memory exhausted); the window goes on as it is.
+    }
+}

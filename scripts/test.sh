@@ -61,7 +61,7 @@ run_fuzzer fuzz_append
 unset LSAN_OPTIONS
 bash "$ROOT/scripts/windows.sh"
 timeout --kill-after=30 1800 \
-    bash "$ROOT/tests/win32/run.sh" "$ROOT/build-windows" "$ROOT/build/artifacts" "$ROOT/build/app/sc-controls"
+    bash "$ROOT/tests/app/win32/run.sh" "$ROOT/build-windows" "$ROOT/build/artifacts" "$ROOT/build/app/sc-controls"
 
 # The downloads once more from a copy of the source in another folder: the .exe, the zip and
 # the .deb must be the same bytes.

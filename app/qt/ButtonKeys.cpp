@@ -1,5 +1,7 @@
 #include "ButtonKeys.h"
 
+#include "KeyRules.h"
+
 #include <QAbstractButton>
 #include <QKeyEvent>
 
@@ -9,9 +11,12 @@ bool EnterClicksButton::eventFilter(QObject* watched, QEvent* event) {
     auto* button = qobject_cast<QAbstractButton*>(watched);
     const auto* key = static_cast<QKeyEvent*>(event);
     const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-    const Qt::KeyboardModifiers held =
-        key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
-    if (!button || !enter || held != Qt::NoModifier)
+    const Qt::KeyboardModifiers held = key->modifiers();
+    const Modifiers modifiers{held.testFlag(Qt::ShiftModifier), held.testFlag(Qt::ControlModifier),
+                              held.testFlag(Qt::AltModifier)};
+    // The button does nothing of its own with the keys that the rule leaves it.
+    if (!button || !enter ||
+        ActionForKey(Key::Enter, modifiers, FocusKind::Button, false) != KeyAction::ClickButton)
         return false;
     button->click();
     return true;

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 class QWidget;
 
@@ -15,21 +16,9 @@ std::string ApplicationTitle();
 // Shows a failure's message in a critical box, modal to the window, with the full-stop rule.
 void ShowCommandFailure(QWidget* window, const std::string& message);
 
-// Runs one command. This is the catch point for failures of commands: whatever leaves the
-// command is shown over the window and goes no further, so nothing unwinds through the
-// toolkit's signal code.
+// Runs one command, its failure shown over the window (RunShowingFailure).
 template <class Command> void RunReported(QWidget* window, Command&& command) noexcept {
-    try {
-        std::string message;
-        try {
-            command();
-            return;
-        } catch (...) {
-            message = CurrentFailureMessage();
-        }
-        // Shown outside the handler, so the failed exception is gone while the box is up.
+    RunShowingFailure(std::forward<Command>(command), [window](const std::string& message) {
         ShowCommandFailure(window, message);
-    } catch (...) {
-        // Not even the box could be shown (memory exhausted); the window goes on as it is.
-    }
+    });
 }

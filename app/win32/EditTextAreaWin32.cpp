@@ -57,10 +57,14 @@ void EditTextArea::Clear() {
     SendMessageA(edit_, EM_SETSEL, 0, 0);
 }
 
-std::string EditTextArea::Text() const {
-    const int length = GetWindowTextLengthA(edit_);
+std::string WindowText(HWND hwnd) {
+    const int length = GetWindowTextLengthA(hwnd);
     std::string text(static_cast<std::size_t>(length) + 1, '\0');
-    const int copied = GetWindowTextA(edit_, text.data(), length + 1);
+    const int copied = GetWindowTextA(hwnd, text.data(), length + 1);
     text.resize(static_cast<std::size_t>(copied > 0 ? copied : 0));
     return text;
+}
+
+std::string EditTextArea::Text() const {
+    return WindowText(edit_);
 }

@@ -6,6 +6,9 @@
 
 #include <string>
 
+// A control's whole text, in the system's ANSI code page.
+std::string WindowText(HWND hwnd);
+
 // Replaces the edit control's selection with the text; false when the control could not grow
 // to hold it, which it reports only by leaving its text short.
 bool ReplaceSelection(HWND edit, const std::string& text, bool undoable);

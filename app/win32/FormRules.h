@@ -5,37 +5,8 @@
 #include <cstddef>
 #include <vector>
 
-// The Windows window's rules that need no window: which keys the window takes for itself,
-// where a control stands at a given density, and how far the client area can scroll.
-
-enum class FocusKind { Memo, Button, Edit, ComboBox, Pad, Other };
-
-enum class Key { Tab, Enter, Escape, Space, Other };
-
-struct Modifiers {
-    bool shift = false;
-    bool ctrl = false;
-    bool alt = false;
-};
-
-enum class KeyAction {
-    Pass,        // the focused control handles the key as its kind does
-    Swallow,     // nothing happens
-    NextControl, // the focus moves on in the tab order
-    PreviousControl,
-    ClickButton, // the focused button is clicked
-};
-
-// What a key press does before the focused control sees it. `listDropped` tells whether a
-// focused selector shows its list, which then takes Enter and Escape to close it.
-KeyAction ActionForKey(Key key, Modifiers held, FocusKind focus, bool listDropped);
-
-// The focus kind of a control of the table.
-FocusKind FocusKindOf(ControlKind kind);
-
-// The control after (or before) `current` in the tab order, wrapping round; the first one
-// when `current` takes no focus.
-const ControlSpec* NextInTabOrder(const ControlSpec* current, bool backwards);
+// The Windows window's rules that need no window: where a control stands at a given density,
+// how far the client area can scroll and how the window is first shown.
 
 // A length of the 96-dots-per-inch layout at `dpi`.
 int Scaled(int length, int dpi);

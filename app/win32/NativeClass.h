@@ -4,6 +4,9 @@
 
 #include <windows.h>
 
+#include <stdexcept>
+#include <string>
+
 // The system's window class and styles that stand for a kind of control of the table.
 struct NativeClass {
     const char* name;
@@ -29,4 +32,11 @@ inline NativeClass NativeClassOf(ControlKind kind) {
         break;
     }
     return {"STATIC", child | SS_LEFT | SS_NOPREFIX, 0};
+}
+
+// A window that the system made; throws naming `what` when it refused.
+inline HWND Check(HWND hwnd, const char* what) {
+    if (!hwnd)
+        throw std::runtime_error(std::string("Cannot create ") + what);
+    return hwnd;
 }

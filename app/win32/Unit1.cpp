@@ -1,21 +1,23 @@
 #include "Unit1.h"
 
+#include "ControlBinding.h"
 #include "ControlTable.h"
 #include "EditTextAreaWin32.h"
 #include "FailureText.h"
+#include "FieldFocus.h"
 #include "FormRules.h"
-#include "LineBreaks.h"
+#include "KeyRules.h"
+#include "MemoEdit.h"
 #include "NativeClass.h"
-#include "PadRules.h"
+#include "PadField.h"
 #include "SaveScenario.h"
 #include "ScenarioBlocks.h"
 #include "ScenarioText.h"
+#include "ScrolledClient.h"
 #include "Title.h"
 
 #include <commctrl.h>
 
-#include <new>
-#include <optional>
 #include <stdexcept>
 #include <utility>
 
@@ -24,103 +26,49 @@ TForm1* Form1 = nullptr;
 namespace {
 
 const char* const FormClassName = "TForm1";
-const char* const SubclassProperty = "ScenarioComposer.Subclass";
-const char* const FontFace = "MS Sans Serif";
 constexpr int FirstControlId = 100; // clear of IDOK and IDCANCEL
 constexpr int ArrowsId = FirstControlId - 1;
-constexpr int DroppedListRows = 8;
-
-std::string WindowText(HWND hwnd) {
-    const int length = GetWindowTextLengthA(hwnd);
-    std::string text(static_cast<std::size_t>(length) + 1, '\0');
-    const int copied = GetWindowTextA(hwnd, text.data(), length + 1);
-    text.resize(static_cast<std::size_t>(copied > 0 ? copied : 0));
-    return text;
-}
-
-std::string DecimalSeparator() {
-    char separator[8] = {};
-    if (GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, separator, sizeof separator) <= 0)
-        return ".";
-    return separator;
-}
-
-// The density of the window, or of the system before the window exists. Looked up at run
-// time: the per-window calls are missing before Windows 10.
-int DpiOf(HWND hwnd) {
-    using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
-    HMODULE user32 = GetModuleHandleA("user32.dll");
-    auto forWindow = reinterpret_cast<GetDpiForWindowFn>(
-        reinterpret_cast<void*>(GetProcAddress(user32, "GetDpiForWindow")));
-    if (hwnd && forWindow)
-        if (const UINT dpi = forWindow(hwnd))
-            return static_cast<int>(dpi);
-    HDC screen = GetDC(nullptr);
-    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
-    ReleaseDC(nullptr, screen);
-    return dpi > 0 ? dpi : 96;
-}
-
-RECT FrameForClient(int width, int height, DWORD style, int dpi) {
-    RECT rect{0, 0, width, height};
-    using AdjustForDpiFn = BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UINT);
-    auto adjustForDpi = reinterpret_cast<AdjustForDpiFn>(reinterpret_cast<void*>(
-        GetProcAddress(GetModuleHandleA("user32.dll"), "AdjustWindowRectExForDpi")));
-    if (!(adjustForDpi && adjustForDpi(&rect, style, FALSE, 0, static_cast<UINT>(dpi))))
-        AdjustWindowRectEx(&rect, style, FALSE, 0);
-    return rect;
-}
-
-// Counts a span during which the program itself edits a text control and checks the result.
-class Counted {
-public:
-    explicit Counted(int& count) : count_(count) { ++count_; }
-    ~Counted() { --count_; }
-    Counted(const Counted&) = delete;
-    Counted& operator=(const Counted&) = delete;
-
-private:
-    int& count_;
-};
-
-// The clipboard's 8-bit text with every line break as CR LF; nothing when it holds no text.
-std::optional<std::string> ClipboardText(HWND owner) {
-    if (!IsClipboardFormatAvailable(CF_TEXT) || !OpenClipboard(owner))
-        return std::nullopt;
-    // Closed and unlocked on every way out, a failure included: an open clipboard blocks every
-    // other program's copy and paste.
-    struct Closer {
-        ~Closer() { CloseClipboard(); }
-    } closer;
-    HANDLE data = GetClipboardData(CF_TEXT);
-    const char* locked = data ? static_cast<const char*>(GlobalLock(data)) : nullptr;
-    if (!locked)
-        return std::nullopt;
-    struct Unlocker {
-        HANDLE data;
-        ~Unlocker() { GlobalUnlock(data); }
-    } unlocker{data};
-    return WithCrLfBreaks(locked, Charset::Ansi);
-}
-
-HWND Check(HWND hwnd, const char* what) {
-    if (!hwnd)
-        throw std::runtime_error(std::string("Cannot create ") + what);
-    return hwnd;
-}
-
 constexpr DWORD FormStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 
-} // namespace
-
-// A control whose messages the window sees first.
-struct TForm1::Subclass {
-    TForm1* form;
-    HWND hwnd;
-    FocusKind kind;
-    WNDPROC original;
-    bool mousePress = false;
+// Each member with the row of the control table that it stands for, and a button's handler.
+// Paired by name and checked by kind when the window is built.
+struct Member {
+    MemberRow row;
+    HWND TForm1::*hwnd;
+    void (TForm1::*click)();
 };
+using K = ControlKind;
+const Member Members[] = {
+    {{"Memo1", K::Memo}, &TForm1::Memo1, nullptr},
+    {{"Button1", K::Button}, &TForm1::Button1, &TForm1::Button1Click},
+    {{"Edit1", K::Edit}, &TForm1::Edit1, nullptr},
+    {{"Button2", K::Button}, &TForm1::Button2, &TForm1::Button2Click},
+    {{"Edit2", K::Edit}, &TForm1::Edit2, nullptr},
+    {{"Button3", K::Button}, &TForm1::Button3, &TForm1::Button3Click},
+    {{"Label1", K::Label}, &TForm1::Label1, nullptr},
+    {{"Label4", K::Label}, &TForm1::Label4, nullptr},
+    {{"ComboBox1", K::ComboBox}, &TForm1::ComboBox1, nullptr},
+    {{"SpinEdit1", K::SpinEdit}, &TForm1::SpinEdit1, nullptr},
+    {{"Label2", K::Label}, &TForm1::Label2, nullptr},
+    {{"ComboBox2", K::ComboBox}, &TForm1::ComboBox2, nullptr},
+    {{"Button4", K::Button}, &TForm1::Button4, &TForm1::Button4Click},
+    {{"Button5", K::Button}, &TForm1::Button5, &TForm1::Button5Click},
+    {{"Label3", K::Label}, &TForm1::Label3, nullptr},
+    {{"Label5", K::Label}, &TForm1::Label5, nullptr},
+    {{"Label6", K::Label}, &TForm1::Label6, nullptr},
+    {{"Label7", K::Label}, &TForm1::Label7, nullptr},
+    {{"Label8", K::Label}, &TForm1::Label8, nullptr},
+    {{"Button6", K::Button}, &TForm1::Button6, &TForm1::Button6Click},
+    {{"Button7", K::Button}, &TForm1::Button7, &TForm1::Button7Click},
+    {{"Label9", K::Label}, &TForm1::Label9, nullptr},
+    {{"filename", K::Edit}, &TForm1::filename, nullptr},
+    {{"Label10", K::Label}, &TForm1::Label10, nullptr},
+    {{"Label11", K::Label}, &TForm1::Label11, nullptr},
+    {{"Label12", K::Label}, &TForm1::Label12, nullptr},
+    {{"Label13", K::Label}, &TForm1::Label13, nullptr},
+};
+
+} // namespace
 
 TForm1::TForm1(HINSTANCE instance, std::string title)
     : instance_(instance), title_(std::move(title)) {
@@ -155,46 +103,17 @@ void TForm1::build() {
         throw std::runtime_error("Cannot register the window class");
 
     // The frame's place and the client area of the table, at the density of the screen.
-    dpi_ = DpiOf(nullptr);
-    const RECT frame = FrameForClient(Scaled(MainWindow.clientWidth, dpi_),
-                                      Scaled(MainWindow.clientHeight, dpi_), FormStyle, dpi_);
+    const int dpi = DpiOf(nullptr);
+    const RECT frame = FrameForClient(Scaled(MainWindow.clientWidth, dpi),
+                                      Scaled(MainWindow.clientHeight, dpi), FormStyle, dpi);
     const std::string caption = WindowCaption(title_);
     hwnd_ = Check(CreateWindowExA(0, FormClassName, caption.c_str(), FormStyle,
-                                  Scaled(MainWindow.frame.left, dpi_),
-                                  Scaled(MainWindow.frame.top, dpi_), frame.right - frame.left,
+                                  Scaled(MainWindow.frame.left, dpi),
+                                  Scaled(MainWindow.frame.top, dpi), frame.right - frame.left,
                                   frame.bottom - frame.top, nullptr, nullptr, instance_, this),
                   "the window");
-
-    makeFont();
-    {
-        const FontDC dc(hwnd_, font_.get());
-        // Each label comes right before the control that it names, as in a dialog template:
-        // Windows' accessibility layer names an edit or a selector by the static before it
-        // in the window order. The tab order is the program's own and does not follow it.
-        std::vector<bool> made(Controls().size());
-        const auto make = [&](const ControlSpec& spec) {
-            const auto index = static_cast<std::size_t>(&spec - Controls().data());
-            if (!made[index])
-                create(spec, FirstControlId + static_cast<int>(index), dc);
-            made[index] = true;
-        };
-        for (const ControlSpec* spec : TabOrder()) {
-            if (const ControlSpec* label = LabelOf(*spec))
-                make(*label);
-            make(*spec);
-        }
-        for (const ControlSpec& spec : Controls())
-            make(spec);
-    }
-    SpinEdit1Arrows =
-        Check(CreateWindowExA(0, UPDOWN_CLASSA, "",
-                              WS_CHILD | WS_VISIBLE | UDS_ALIGNRIGHT | UDS_NOTHOUSANDS, 0, 0, 0, 0,
-                              hwnd_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(ArrowsId)),
-                              instance_, nullptr),
-              "the pad field's arrows");
-    // Kept mid-range so that both arrows always report; the field's rules do the stepping.
-    SendMessageA(SpinEdit1Arrows, UDM_SETRANGE32, 0, 10);
-    SendMessageA(SpinEdit1Arrows, UDM_SETPOS32, 0, 5);
+    client_ = std::make_unique<ScrolledClient>(hwnd_, instance_, dpi);
+    buildControls();
 
 #ifdef SC_FAIL_AT_START
     // Test builds only: a failure while the window is being built.
@@ -205,249 +124,61 @@ void TForm1::build() {
 
     // A window on another screen than the system's may have another density.
     const int windowDpi = DpiOf(hwnd_);
-    if (windowDpi != dpi_)
+    if (windowDpi != dpi)
         setDpi(windowDpi);
     else
         finishLayout();
     lastFocus_ = Memo1;
 }
 
-HWND TForm1::create(const ControlSpec& spec, int id, const FontDC& dc) {
-    const NativeClass native = NativeClassOf(spec.kind);
-    // Made at its place and in its font at once: moving it afterwards costs as much again.
-    const Rect r = placeOf(spec, dc);
-    HWND hwnd = Check(
-        CreateWindowExA(native.exStyle, native.name, spec.text, native.style, r.left - scrollX_,
-                        r.top - scrollY_, r.width, windowHeightOf(spec, r), hwnd_,
-                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance_, nullptr),
-        spec.name);
-    controls_.push_back({&spec, hwnd, r});
-    SendMessageA(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
+void TForm1::buildControls() {
+    std::vector<MemberRow> rows;
+    for (const Member& member : Members)
+        rows.push_back(member.row);
+    const std::vector<const ControlSpec*> rowOfMember = RowsOfMembers(rows);
 
-    switch (spec.kind) {
-    case ControlKind::Memo:
-    case ControlKind::Edit:
-    case ControlKind::SpinEdit:
-        // No length limit of the control's own.
-        SendMessageA(hwnd, EM_LIMITTEXT, 0, 0);
-        subclass(hwnd, FocusKindOf(spec.kind));
-        break;
-    case ControlKind::Button:
-        subclass(hwnd, FocusKind::Button);
-        break;
-    case ControlKind::ComboBox:
-        for (const char* item : spec.items)
-            if (item)
-                SendMessageA(hwnd, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
-        SendMessageA(hwnd, CB_LIMITTEXT, 0, 0);
-        SetWindowTextA(hwnd, spec.text);
-        fitSelector(hwnd, r.height);
-        break;
-    default:
-        break;
+    const FontDC dc(hwnd_, client_->Font());
+    // Each label comes right before the control that it names, as in a dialog template:
+    // Windows' accessibility layer names an edit or a selector by the static before it in the
+    // window order. The tab order is the program's own and does not follow it.
+    std::vector<const Member*> memberOfRow(Controls().size());
+    for (std::size_t m = 0; m < rowOfMember.size(); ++m)
+        memberOfRow[static_cast<std::size_t>(rowOfMember[m] - Controls().data())] = &Members[m];
+    const auto make = [&](const ControlSpec& spec) {
+        const auto index = static_cast<std::size_t>(&spec - Controls().data());
+        const Member& member = *memberOfRow[index];
+        if (this->*member.hwnd)
+            return; // made already, as a label before its input
+        HWND hwnd = client_->Add(spec, FirstControlId + static_cast<int>(index), dc);
+        this->*member.hwnd = hwnd;
+        controls_.push_back({&spec, hwnd, member.click});
+        const FocusKind kind = FocusKindOf(spec.kind);
+        if (kind != FocusKind::ComboBox && kind != FocusKind::Other)
+            focus_.push_back(
+                std::make_unique<FieldFocus>(hwnd, kind, hwnd_, lastFocus_, failureBox()));
+    };
+    for (const ControlSpec* spec : TabOrder()) {
+        if (const ControlSpec* label = LabelOf(*spec))
+            make(*label);
+        make(*spec);
     }
+    for (const ControlSpec& spec : Controls())
+        make(spec);
 
-    const std::string_view name = spec.name;
-    HWND* const members[] = {&Memo1,   &Button1, &Edit1,     &Button2,   &Edit2,    &Button3,
-                             &Label1,  &Label4,  &ComboBox1, &SpinEdit1, &Label2,   &ComboBox2,
-                             &Button4, &Button5, &Label3,    &Label5,    &Label6,   &Label7,
-                             &Label8,  &Button6, &Button7,   &Label9,    &filename, &Label10,
-                             &Label11, &Label12, &Label13};
-    const std::vector<ControlSpec>& all = Controls();
-    for (std::size_t i = 0; i < all.size() && i < std::size(members); ++i)
-        if (name == all[i].name)
-            *members[i] = hwnd;
-    return hwnd;
+    memo_ = std::make_unique<MemoEdit>(Memo1, failureBox());
+    pad_ = std::make_unique<PadField>(*controlOf(SpinEdit1)->spec, SpinEdit1, hwnd_, instance_,
+                                      ArrowsId, failureBox());
+    SpinEdit1Arrows = pad_->Arrows();
 }
 
-void TForm1::subclass(HWND hwnd, FocusKind kind) {
-    auto sub = std::make_unique<Subclass>(Subclass{this, hwnd, kind, nullptr});
-    SetPropA(hwnd, SubclassProperty, sub.get());
-    sub->original = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ControlProc)));
-    subclasses_.push_back(std::move(sub));
-}
-
-void TForm1::makeFont() {
-    HFONT font = CreateFontA(-Scaled(11, dpi_), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
-                             DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                             DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, FontFace);
-    if (!font)
-        throw std::runtime_error("Cannot create the font");
-    font_.reset(font);
-}
-
-TForm1::FontDC::FontDC(HWND hwnd, HFONT font)
-    : hwnd_(hwnd), dc_(GetDC(hwnd)), previous_(SelectObject(dc_, font)) {}
-
-TForm1::FontDC::~FontDC() {
-    SelectObject(dc_, previous_);
-    ReleaseDC(hwnd_, dc_);
-}
-
-Rect TForm1::placeOf(const ControlSpec& spec, const FontDC& dc) const {
-    const Rect r = Scaled(spec.rect, dpi_);
-    if (spec.kind != ControlKind::Label)
-        return r;
-    // A label's size follows its text in the font at hand.
-    SIZE size{};
-    const std::string_view caption = spec.text;
-    GetTextExtentPoint32A(dc.get(), caption.data(), static_cast<int>(caption.size()), &size);
-    return GrownLabel(r, size.cx, size.cy, Scaled(MainWindow.clientWidth, dpi_));
-}
-
-int TForm1::windowHeightOf(const ControlSpec& spec, const Rect& r) const {
-    // A selector's window includes the list that drops down from it.
-    if (spec.kind == ControlKind::ComboBox)
-        return r.height + Scaled(13, dpi_) * DroppedListRows + 2;
-    return r.height;
-}
-
-void TForm1::layout() {
-    {
-        const FontDC dc(hwnd_, font_.get());
-        for (Control& c : controls_) {
-            SendMessageA(c.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
-            c.placed = placeOf(*c.spec, dc);
-            const Rect& r = c.placed;
-            SetWindowPos(c.hwnd, nullptr, r.left - scrollX_, r.top - scrollY_, r.width,
-                         windowHeightOf(*c.spec, r), SWP_NOZORDER | SWP_NOACTIVATE);
-            if (c.spec->kind == ControlKind::ComboBox)
-                fitSelector(c.hwnd, r.height);
-        }
-    }
+void TForm1::setDpi(int dpi) {
+    client_->SetDpi(dpi);
     finishLayout();
 }
 
 void TForm1::finishLayout() {
-    if (SpinEdit1Arrows) {
-        SendMessageA(SpinEdit1Arrows, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
-        // The arrows take their place at the right end of the box, inside its width, as wide
-        // as a scroll bar at this density.
-        SendMessageA(SpinEdit1Arrows, UDM_SETBUDDY, reinterpret_cast<WPARAM>(SpinEdit1), 0);
-        const Rect pad = Scaled(::Control("SpinEdit1").rect, dpi_);
-        const int arrows = Scaled(GetSystemMetrics(SM_CXVSCROLL) * 96 / DpiOf(nullptr), dpi_);
-        SetWindowPos(SpinEdit1, nullptr, 0, 0, pad.width - arrows, pad.height,
-                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-        SetWindowPos(SpinEdit1Arrows, nullptr, pad.left + pad.width - arrows - scrollX_,
-                     pad.top - scrollY_, arrows, pad.height, SWP_NOZORDER | SWP_NOACTIVATE);
-    }
-    std::vector<Rect> placed;
-    for (const Control& c : controls_)
-        placed.push_back(c.placed);
-    const Extent extent = ControlsExtent(placed);
-    extentWidth_ = extent.width;
-    extentHeight_ = extent.height;
-    updateScrollBars();
-    InvalidateRect(hwnd_, nullptr, TRUE);
-}
-
-void TForm1::fitSelector(HWND combo, int closedHeight) {
-    SendMessageA(combo, CB_SETITEMHEIGHT, 0, Scaled(13, dpi_));
-    // The closed box is as high as the table says. The system sizes it from its edit field,
-    // whose height reads back with a margin on some systems: correct by what was set.
-    int field = static_cast<int>(SendMessageA(combo, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
-    for (int attempt = 0; attempt < 4; ++attempt) {
-        RECT closed{};
-        GetWindowRect(combo, &closed);
-        const int off = closedHeight - (closed.bottom - closed.top);
-        if (off == 0 || field + off <= 0)
-            break;
-        field += off;
-        SendMessageA(combo, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), field);
-    }
-}
-
-void TForm1::updateScrollBars() {
-    if (updatingScroll_)
-        return;
-    updatingScroll_ = true;
-    // Showing one bar narrows the client area, which may call for the other.
-    for (int pass = 0; pass < 3; ++pass) {
-        RECT client{};
-        GetClientRect(hwnd_, &client);
-        const int x = ClampedScroll(scrollX_, extentWidth_, client.right);
-        const int y = ClampedScroll(scrollY_, extentHeight_, client.bottom);
-        scrollTo(x, y);
-        SCROLLINFO si{};
-        si.cbSize = sizeof si;
-        si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
-        si.nMax = extentWidth_ - 1;
-        si.nPage = static_cast<UINT>(client.right);
-        si.nPos = scrollX_;
-        SetScrollInfo(hwnd_, SB_HORZ, &si, TRUE);
-        si.nMax = extentHeight_ - 1;
-        si.nPage = static_cast<UINT>(client.bottom);
-        si.nPos = scrollY_;
-        SetScrollInfo(hwnd_, SB_VERT, &si, TRUE);
-        RECT after{};
-        GetClientRect(hwnd_, &after);
-        if (after.right == client.right && after.bottom == client.bottom)
-            break;
-    }
-    updatingScroll_ = false;
-}
-
-void TForm1::scrollTo(int x, int y) {
-    const int dx = scrollX_ - x;
-    const int dy = scrollY_ - y;
-    if (dx == 0 && dy == 0)
-        return;
-    scrollX_ = x;
-    scrollY_ = y;
-    // The controls keep their places in the scrolled area; only the view moves.
-    ScrollWindowEx(hwnd_, dx, dy, nullptr, nullptr, nullptr, nullptr,
-                   SW_SCROLLCHILDREN | SW_INVALIDATE | SW_ERASE);
-    SetScrollPos(hwnd_, SB_HORZ, scrollX_, TRUE);
-    SetScrollPos(hwnd_, SB_VERT, scrollY_, TRUE);
-}
-
-void TForm1::scrollBy(int bar, WPARAM request) {
-    SCROLLINFO si{};
-    si.cbSize = sizeof si;
-    si.fMask = SIF_ALL;
-    GetScrollInfo(hwnd_, bar, &si);
-    const int line = Scaled(8, dpi_);
-    const int page = static_cast<int>(si.nPage);
-    int position = si.nPos;
-    switch (LOWORD(request)) {
-    case SB_LINEUP:
-        position -= line;
-        break;
-    case SB_LINEDOWN:
-        position += line;
-        break;
-    case SB_PAGEUP:
-        position -= page;
-        break;
-    case SB_PAGEDOWN:
-        position += page;
-        break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION:
-        position = si.nTrackPos;
-        break;
-    case SB_TOP:
-        position = 0;
-        break;
-    case SB_BOTTOM:
-        position = si.nMax;
-        break;
-    default:
-        return;
-    }
-    position = ClampedScroll(position, si.nMax + 1, page);
-    if (bar == SB_HORZ)
-        scrollTo(position, scrollY_);
-    else
-        scrollTo(scrollX_, position);
-}
-
-void TForm1::setDpi(int dpi) {
-    scrollTo(0, 0);
-    dpi_ = dpi;
-    makeFont();
-    layout();
+    pad_->Fit(*client_);
+    client_->Finish();
 }
 
 void TForm1::Show(int showRequest) {
@@ -526,36 +257,20 @@ bool TForm1::PreTranslateMessage(const MSG& msg) {
         return true;
     }
     case KeyAction::ClickButton:
-        click(GetDlgCtrlID(focused->hwnd));
+        click(*focused);
         return true;
     }
     return false;
 }
 
-void TForm1::click(int id) {
-    if (id < FirstControlId || id >= FirstControlId + static_cast<int>(Controls().size()))
-        return;
-    const std::string_view name = Controls()[static_cast<std::size_t>(id - FirstControlId)].name;
-    using Handler = void (TForm1::*)();
-    static const std::pair<std::string_view, Handler> handlers[] = {
-        {"Button1", &TForm1::Button1Click}, {"Button2", &TForm1::Button2Click},
-        {"Button3", &TForm1::Button3Click}, {"Button4", &TForm1::Button4Click},
-        {"Button5", &TForm1::Button5Click}, {"Button6", &TForm1::Button6Click},
-        {"Button7", &TForm1::Button7Click},
-    };
-    for (const auto& [button, handler] : handlers)
-        if (button == name)
-            run([this, h = handler] { (this->*h)(); });
-}
-
-// The one catch point for whatever a command or a control's rule raises.
-template <typename Command> void TForm1::run(Command command) {
-    try {
-        const Counted own(ownEdits_);
-        command();
-    } catch (...) {
-        showFailure();
-    }
+void TForm1::click(const Control& control) {
+    if (control.click)
+        RunShowingFailure(
+            [&] {
+                const auto own = memo_->OwnEdits();
+                (this->*control.click)();
+            },
+            failureBox());
 }
 
 void TForm1::Button1Click() {
@@ -587,11 +302,11 @@ void TForm1::Button7Click() {
     BeginShips(*text_);
 }
 
-void TForm1::showFailure() {
+void TForm1::showFailure(const std::string& message) {
     ReleaseCapture();
     std::string text;
     try {
-        text = boxText(WithFullStop(CurrentFailureMessage()));
+        text = boxText(WithFullStop(message));
     } catch (...) {
         text = "Out of memory.";
     }
@@ -610,8 +325,7 @@ std::string TForm1::boxText(const std::string& text) const {
     if (!GetMonitorInfoA(MonitorFromWindow(hwnd_, MONITOR_DEFAULTTONEAREST), &monitor) ||
         !SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
         return FittedFailureText(text, MessageBoxTextLimit, Charset::Ansi);
-    const std::unique_ptr<std::remove_pointer_t<HFONT>, FontDeleter> font(
-        CreateFontIndirectA(&metrics.lfMessageFont));
+    const FontHandle font(CreateFontIndirectA(&metrics.lfMessageFont));
     const FontDC dc(hwnd_, font.get());
     const LONG width = (monitor.rcWork.right - monitor.rcWork.left) / 2;
     const LONG height = (monitor.rcWork.bottom - monitor.rcWork.top) / 2;
@@ -624,20 +338,6 @@ std::string TForm1::boxText(const std::string& text) const {
         });
 }
 
-void TForm1::stepPad(int steps) {
-    SetWindowTextA(SpinEdit1, PadStepped(WindowText(SpinEdit1), steps).c_str());
-    SendMessageA(SpinEdit1, EM_SETSEL, 0, -1);
-}
-
-void TForm1::pasteIntoMemo() {
-    const std::optional<std::string> pasted = ClipboardText(hwnd_);
-    if (!pasted)
-        return;
-    const Counted own(ownEdits_);
-    if (!ReplaceSelection(Memo1, *pasted, true))
-        throw std::bad_alloc();
-}
-
 LRESULT CALLBACK TForm1::FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
         auto* create = reinterpret_cast<CREATESTRUCTA*>(lParam);
@@ -646,40 +346,30 @@ LRESULT CALLBACK TForm1::FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
         SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
     }
     auto* form = reinterpret_cast<TForm1*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
-    if (!form || form->controls_.empty())
+    if (!form || !form->pad_) // not until every control is made
         return DefWindowProcA(hwnd, message, wParam, lParam);
-    try {
-        return form->handle(message, wParam, lParam);
-    } catch (...) {
-        form->showFailure();
-        return 0;
-    }
+    LRESULT result = 0;
+    RunShowingFailure([&] { result = form->handle(message, wParam, lParam); }, form->failureBox());
+    return result;
 }
 
 LRESULT TForm1::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_COMMAND:
         if (HIWORD(wParam) == BN_CLICKED && lParam)
-            click(LOWORD(wParam));
+            if (const Control* clicked = controlOf(reinterpret_cast<HWND>(lParam)))
+                click(*clicked);
         // A text control that could not grow, as the user typed, pasted or dropped into it, is
         // shown as memory running out. The program's own edits check their result themselves.
-        if ((HIWORD(wParam) == EN_ERRSPACE || HIWORD(wParam) == static_cast<WORD>(CBN_ERRSPACE)) &&
-            lParam && ownEdits_ == 0)
-            throw std::bad_alloc();
+        memo_->CheckRoom(wParam, lParam);
         // Where the focus was, for when the window is active again. Kept as it moves: by the
         // time the window hears it is deactivated, the focus may be gone already.
         if (HIWORD(wParam) == CBN_SETFOCUS && lParam)
             lastFocus_ = reinterpret_cast<HWND>(lParam);
         return 0;
     case WM_NOTIFY: {
-        const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-        if (header->hwndFrom == SpinEdit1Arrows && header->code == UDN_DELTAPOS) {
-            const auto* change = reinterpret_cast<const NMUPDOWN*>(lParam);
-            if (GetFocus() != SpinEdit1)
-                SetFocus(SpinEdit1);
-            stepPad(change->iDelta > 0 ? 1 : -1);
+        if (pad_->Notified(*reinterpret_cast<const NMHDR*>(lParam)))
             return TRUE; // the arrows keep their own position
-        }
         break;
     }
     case WM_CTLCOLORSTATIC: {
@@ -697,13 +387,13 @@ LRESULT TForm1::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_SIZE:
         if (wParam != SIZE_MINIMIZED)
-            updateScrollBars();
+            client_->UpdateScrollBars();
         return 0;
     case WM_HSCROLL:
     case WM_VSCROLL:
         // The pad field's arrows report here too; only the window's own bars scroll.
         if (!lParam)
-            scrollBy(message == WM_HSCROLL ? SB_HORZ : SB_VERT, wParam);
+            client_->ScrollBy(message == WM_HSCROLL ? SB_HORZ : SB_VERT, wParam);
         return 0;
     case WM_DPICHANGED: {
         setDpi(HIWORD(wParam));
@@ -725,94 +415,4 @@ LRESULT TForm1::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         break;
     }
     return DefWindowProcA(hwnd_, message, wParam, lParam);
-}
-
-LRESULT CALLBACK TForm1::ControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* sub = static_cast<Subclass*>(GetPropA(hwnd, SubclassProperty));
-    if (!sub)
-        return DefWindowProcA(hwnd, message, wParam, lParam);
-    if (message == WM_NCDESTROY) {
-        RemovePropA(hwnd, SubclassProperty);
-        SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(sub->original));
-        return CallWindowProcA(sub->original, hwnd, message, wParam, lParam);
-    }
-    try {
-        return sub->form->handleControl(*sub, message, wParam, lParam);
-    } catch (...) {
-        sub->form->showFailure();
-        return 0;
-    }
-}
-
-LRESULT TForm1::handleControl(Subclass& sub, UINT message, WPARAM wParam, LPARAM lParam) {
-    const auto original = [&] {
-        return CallWindowProcA(sub.original, sub.hwnd, message, wParam, lParam);
-    };
-    switch (message) {
-    case WM_LBUTTONDOWN:
-    case WM_RBUTTONDOWN:
-    case WM_MBUTTONDOWN: {
-        // A mouse press puts the caret where it was pressed instead of selecting all.
-        sub.mousePress = true;
-        const LRESULT result = original();
-        sub.mousePress = false;
-        return result;
-    }
-    case WM_SETFOCUS: {
-        lastFocus_ = sub.hwnd;
-        const LRESULT result = original();
-        HWND from = reinterpret_cast<HWND>(wParam);
-        const bool fromWindow = from && (from == hwnd_ || IsChild(hwnd_, from));
-        const bool selects = sub.kind == FocusKind::Edit || sub.kind == FocusKind::Pad;
-        if (selects && !sub.mousePress && fromWindow)
-            SendMessageA(sub.hwnd, EM_SETSEL, 0, -1);
-        return result;
-    }
-    default:
-        break;
-    }
-
-    if (sub.kind == FocusKind::Memo) {
-        const bool shiftInsert =
-            message == WM_KEYDOWN && wParam == VK_INSERT && GetKeyState(VK_SHIFT) < 0;
-        const bool ctrlV = message == WM_CHAR && wParam == 0x16;
-        if (message == WM_PASTE || shiftInsert || ctrlV) {
-            // Lone CR or LF from the clipboard become CR LF, the text's only line break.
-            pasteIntoMemo();
-            return 0;
-        }
-    }
-
-    if (sub.kind == FocusKind::Pad) {
-        switch (message) {
-        case WM_KEYDOWN:
-            if (wParam == VK_UP || wParam == VK_DOWN) {
-                stepPad(wParam == VK_UP ? 1 : -1);
-                return 0;
-            }
-            break;
-        case WM_CHAR: {
-            const auto typed = static_cast<unsigned char>(wParam);
-            // Control characters are Backspace and the clipboard keys, but not Enter.
-            const bool control = typed < 0x20 && typed != '\r' && typed != '\n';
-            const char text[2] = {static_cast<char>(typed), '\0'};
-            if (!control && !PadTakesTyped(text, DecimalSeparator())) {
-                MessageBeep(MB_OK);
-                return 0;
-            }
-            break;
-        }
-        case WM_KILLFOCUS: {
-            // Only a move to another control of the window brings a number into bounds.
-            HWND to = reinterpret_cast<HWND>(wParam);
-            if (to && to != SpinEdit1Arrows && (to == hwnd_ || IsChild(hwnd_, to)))
-                if (const auto bounded = PadTextOnLeave(WindowText(SpinEdit1)))
-                    SetWindowTextA(SpinEdit1, bounded->c_str());
-            break;
-        }
-        default:
-            break;
-        }
-    }
-    return original();
 }

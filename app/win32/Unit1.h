@@ -7,15 +7,19 @@
 
 #include <memory>
 #include <string>
-#include <type_traits>
 #include <vector>
 
 class EditTextArea;
+class FieldFocus;
+class MemoEdit;
+class PadField;
 class ScenarioText;
-enum class FocusKind;
+class ScrolledClient;
 
 // The program's one window, straight on the Windows API. Its controls come from the control
-// table; each button's handler reads the controls and runs one command.
+// table, each bound to its member by name and kind; each button's handler reads the controls
+// and runs one command. The client area, the pad field, the text area and the focus keep their
+// own state in objects of their own.
 class TForm1 {
 public:
     // Builds the window hidden. Throws when the system refuses a window or a control.
@@ -70,72 +74,41 @@ public:
     HWND SpinEdit1Arrows = nullptr;
 
 private:
+    // A control of the table, and for a button the handler that its click runs.
     struct Control {
         const ControlSpec* spec;
         HWND hwnd;
-        Rect placed; // in the window's content, before scrolling
-    };
-    // The window's device context with the window's font chosen, for measuring labels.
-    class FontDC {
-    public:
-        FontDC(HWND hwnd, HFONT font);
-        ~FontDC();
-        FontDC(const FontDC&) = delete;
-        FontDC& operator=(const FontDC&) = delete;
-        HDC get() const { return dc_; }
-
-    private:
-        HWND hwnd_;
-        HDC dc_;
-        HGDIOBJ previous_;
-    };
-    struct Subclass;
-    struct FontDeleter {
-        void operator()(HFONT font) const { DeleteObject(font); }
+        void (TForm1::*click)();
     };
 
     static LRESULT CALLBACK FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-    static LRESULT CALLBACK ControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
-    LRESULT handleControl(Subclass& sub, UINT message, WPARAM wParam, LPARAM lParam);
 
     void build();
-    HWND create(const ControlSpec& spec, int id, const FontDC& dc);
-    void subclass(HWND hwnd, FocusKind kind);
-    void makeFont();
-    Rect placeOf(const ControlSpec& spec, const FontDC& dc) const;
-    int windowHeightOf(const ControlSpec& spec, const Rect& r) const;
-    void layout();       // places every control anew, after a change of density
-    void finishLayout(); // the pad's arrows, the scroll range and a repaint
-    void fitSelector(HWND combo, int closedHeight);
-    void updateScrollBars();
-    void scrollTo(int x, int y);
-    void scrollBy(int bar, WPARAM request);
+    void buildControls();
     void setDpi(int dpi);
+    void finishLayout(); // the pad's arrows, the scroll range and a repaint
 
     const Control* controlOf(HWND hwnd) const;
-    void click(int id);
-    template <typename Command> void run(Command command);
-    void showFailure();
+    // Runs a button's handler, the one catch point around it.
+    void click(const Control& control);
+    // The window's failure box, for RunShowingFailure.
+    auto failureBox() {
+        return [this](const std::string& message) { showFailure(message); };
+    }
+    void showFailure(const std::string& message);
     // The failure text as far as the box shows it whole on the window's screen.
     std::string boxText(const std::string& text) const;
-    void stepPad(int steps);
-    void pasteIntoMemo();
 
     HINSTANCE instance_;
     std::string title_;
     HWND hwnd_ = nullptr;
-    int dpi_ = 96;
-    std::unique_ptr<std::remove_pointer_t<HFONT>, FontDeleter> font_;
+    std::unique_ptr<ScrolledClient> client_;
     std::vector<Control> controls_;
-    std::vector<std::unique_ptr<Subclass>> subclasses_;
+    std::vector<std::unique_ptr<FieldFocus>> focus_;
+    std::unique_ptr<MemoEdit> memo_;
+    std::unique_ptr<PadField> pad_;
     HWND lastFocus_ = nullptr;
-    int scrollX_ = 0;
-    int scrollY_ = 0;
-    int extentWidth_ = 0;
-    int extentHeight_ = 0;
-    bool updatingScroll_ = false;
-    int ownEdits_ = 0; // the program's own edits of a text control under way
     bool shown_ = false;
 
     std::unique_ptr<EditTextArea> area_;

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -184,6 +185,36 @@ TEST(WindowRules, FailureMessagesAndTypeNames) {
     EXPECT_EQ(caught([] { throw std::bad_alloc(); }), "Out of memory|std::bad_alloc");
     EXPECT_EQ(caught([] { throw std::runtime_error("odd"); }), "odd|std::runtime_error");
     EXPECT_EQ(caught([] { throw 42; }), "Unknown failure|int");
+}
+
+// The one catch point of both windows: the message of what a command raised reaches the
+// window's box once; a command that succeeds shows nothing; a failing box goes no further.
+TEST(WindowRules, RunShowingFailureShowsWhatACommandRaised) {
+    struct Case {
+        const char* what;
+        std::function<void()> command;
+        std::vector<std::string> shown;
+    };
+    const Case cases[] = {
+        {"success", [] {}, {}},
+        {"a command's error",
+         [] { throw CommandError("Cannot create file x.scn"); },
+         {"Cannot create file x.scn"}},
+        {"memory", [] { throw std::bad_alloc(); }, {"Out of memory"}},
+        {"anything else", [] { throw 7; }, {"Unknown failure"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> shown;
+        RunShowingFailure(c.command, [&](const std::string& message) { shown.push_back(message); });
+        EXPECT_EQ(shown, c.shown) << c.what;
+    }
+    bool ran = false;
+    RunShowingFailure([] { throw std::runtime_error("first"); },
+                      [&](const std::string&) {
+                          ran = true;
+                          throw std::runtime_error("the box failed");
+                      });
+    EXPECT_TRUE(ran);
 }
 
 TEST(PadRules, Keys) {

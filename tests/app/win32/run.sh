@@ -2,7 +2,7 @@
 # The Windows program under Wine, driven from outside with real input from xdotool, in an X
 # server and window manager of this script's own and a fresh Wine prefix in a scratch folder.
 # Runs the Windows build's CTest tests in the same prefix first.
-# Usage: tests/win32/run.sh BUILD_WINDOWS_DIR ARTIFACT_DIR [SC_CONTROLS_PROGRAM]
+# Usage: tests/app/win32/run.sh BUILD_WINDOWS_DIR ARTIFACT_DIR [SC_CONTROLS_PROGRAM]
 # Without the third argument, the host's sc-controls is built into build-windows-host.
 #
 # Wine is the harness, not the product. Where it differs from Windows:
@@ -13,7 +13,7 @@
 #   in the screenshots differ a little from Windows'. Places and sizes of controls do not.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/../.." && pwd)
+root=$(cd "$here/../../.." && pwd)
 build=$(realpath "$1")
 mkdir -p "$2"
 artifacts=$(realpath "$2")
