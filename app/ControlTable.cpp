@@ -110,3 +110,21 @@ Rect GrownLabel(const Rect& designed, int hintWidth, int hintHeight, int clientW
         grown.left = designed.left + designed.width - grown.width;
     return grown;
 }
+
+const char* KindName(ControlKind kind) {
+    switch (kind) {
+    case ControlKind::Memo:
+        return "memo";
+    case ControlKind::Button:
+        return "button";
+    case ControlKind::Edit:
+        return "edit";
+    case ControlKind::ComboBox:
+        return "combobox";
+    case ControlKind::SpinEdit:
+        return "spinedit";
+    case ControlKind::Label:
+        return "label";
+    }
+    return "?";
+}

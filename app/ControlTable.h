@@ -17,6 +17,9 @@ struct Rect {
 };
 
 enum class ControlKind { Memo, Button, Edit, ComboBox, SpinEdit, Label };
+// The kind's name as scripts and tests read it: "memo", "button", "edit", "combobox",
+// "spinedit" or "label".
+const char* KindName(ControlKind kind);
 
 struct ControlSpec {
     const char* name;

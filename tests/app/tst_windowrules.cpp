@@ -294,23 +294,6 @@ TEST(ControlTable, LabelGrowth) {
 
 // The window's controls as they must stand, written out independently of the table.
 TEST(ControlTable, MatchesTheWindowsLayout) {
-    const auto kindName = [](ControlKind kind) -> std::string {
-        switch (kind) {
-        case ControlKind::Memo:
-            return "memo";
-        case ControlKind::Button:
-            return "button";
-        case ControlKind::Edit:
-            return "edit";
-        case ControlKind::ComboBox:
-            return "combobox";
-        case ControlKind::SpinEdit:
-            return "spinedit";
-        case ControlKind::Label:
-            return "label";
-        }
-        return "?";
-    };
     const std::vector<ExpectedControl>& expected = ExpectedControls();
     ASSERT_EQ(Controls().size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
@@ -318,7 +301,7 @@ TEST(ControlTable, MatchesTheWindowsLayout) {
         const ControlSpec& c = Controls()[i];
         SCOPED_TRACE(e.name);
         EXPECT_STREQ(c.name, e.name);
-        EXPECT_EQ(kindName(c.kind), e.kind);
+        EXPECT_STREQ(KindName(c.kind), e.kind);
         EXPECT_EQ((std::array{c.rect.left, c.rect.top, c.rect.width, c.rect.height}),
                   (std::array{e.left, e.top, e.width, e.height}));
         EXPECT_EQ(c.tabOrder, e.tab);
