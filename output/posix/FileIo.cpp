@@ -13,7 +13,7 @@ namespace filesave {
 namespace {
 
 // A pipe or device has this long to take the whole text; the window waits for no longer.
-constexpr std::chrono::seconds kSpecialFileDeadline{5};
+constexpr std::chrono::seconds SpecialFileDeadline{5};
 
 // The kernel protects its own path walks in sticky shared folders (such as /tmp) from names
 // that another user planted; the save walks the last links itself, so it applies the same
@@ -113,7 +113,7 @@ bool WriteAllAt(int fd, std::string_view bytes, off_t offset) {
 bool WriteAllInTime(int fd, std::string_view bytes) {
     SigpipeHeld held;
     using Clock = std::chrono::steady_clock;
-    const Clock::time_point deadline = Clock::now() + kSpecialFileDeadline;
+    const Clock::time_point deadline = Clock::now() + SpecialFileDeadline;
     std::size_t written = 0;
     while (written < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);

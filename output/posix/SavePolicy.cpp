@@ -151,7 +151,7 @@ private:
     bool unnamed_;
 };
 
-constexpr int kMaxLinks = 40; // as the kernel's own limit on a path's symbolic links
+constexpr int MaxLinks = 40; // as the kernel's own limit on a path's symbolic links
 
 class PosixFileSystem : public FileSystem {
 public:
@@ -164,7 +164,7 @@ public:
             return nullptr;
         // Symbolic links are followed by hand, one at a time, so that the file reached is
         // known by its folder and name: that is what gets replaced, and the link stays.
-        for (int links = 0; links <= kMaxLinks; ++links) {
+        for (int links = 0; links <= MaxLinks; ++links) {
             if (name.empty() || name == "." || name == "..")
                 return nullptr;
             Fd file(::openat(folder.get(), name.c_str(),

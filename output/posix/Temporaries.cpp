@@ -20,8 +20,8 @@ namespace {
 
 // Names of our own files beside the target: short, so that they fit whatever the target's
 // name, and recognisable should a kill leave one behind.
-constexpr const char* kTemporaryPrefix = ".scn-tmp-";
-constexpr const char* kBackupPrefix = ".scn-backup-";
+constexpr const char* TemporaryPrefix = ".scn-tmp-";
+constexpr const char* BackupPrefix = ".scn-backup-";
 
 std::string RandomName(const char* prefix) {
     std::uint32_t bits = 0;
@@ -103,7 +103,7 @@ bool Temporary::Make(int folder, mode_t mode, bool mayBeUnnamed) {
             return false;
     }
     for (int attempt = 0; attempt < 16; ++attempt) {
-        std::string name = RandomName(kTemporaryPrefix);
+        std::string name = RandomName(TemporaryPrefix);
         fd_ = Fd(::openat(folder, name.c_str(), O_CREAT | O_EXCL | O_RDWR | O_NOFOLLOW | O_CLOEXEC,
                           mode));
         if (fd_) {
@@ -123,7 +123,7 @@ bool Temporary::Publish(const std::string& name, bool replace) {
         // An unnamed file cannot be linked over a name: it gets a name of its own first.
         std::string own;
         for (int attempt = 0; attempt < 16 && own.empty(); ++attempt) {
-            std::string candidate = RandomName(kTemporaryPrefix);
+            std::string candidate = RandomName(TemporaryPrefix);
             if (LinkUnnamed(candidate))
                 own = std::move(candidate);
             else if (errno != EEXIST)
@@ -225,7 +225,7 @@ bool Backup::KeepAt(int folder, const std::string& named, std::string_view earli
         ::fsync(copy.fd()) != 0)
         return false;
     for (int attempt = 0; attempt < 16; ++attempt) {
-        std::string name = named.empty() ? RandomName(kBackupPrefix) : StateBackupName(named);
+        std::string name = named.empty() ? RandomName(BackupPrefix) : StateBackupName(named);
         if (copy.Publish(name, false)) {
             // The name must last as long as the write it guards.
             if (!SyncFolder(folder)) {

@@ -8,7 +8,7 @@ namespace filesave {
 namespace {
 
 // How long a pipe or device has to take the text.
-constexpr DWORD kDeviceWriteTimeoutMs = 5000;
+constexpr DWORD DeviceWriteTimeoutMs = 5000;
 
 struct Watchdog {
     HANDLE writer;
@@ -17,7 +17,7 @@ struct Watchdog {
 
 DWORD WINAPI CancelWhenLate(void* arg) {
     const Watchdog& watch = *static_cast<Watchdog*>(arg);
-    if (WaitForSingleObject(watch.done, kDeviceWriteTimeoutMs) == WAIT_TIMEOUT)
+    if (WaitForSingleObject(watch.done, DeviceWriteTimeoutMs) == WAIT_TIMEOUT)
         CancelSynchronousIo(watch.writer);
     return 0;
 }
@@ -37,9 +37,9 @@ bool SeekToStart(HANDLE h) {
 }
 
 bool WriteAll(HANDLE h, std::string_view bytes) {
-    constexpr size_t kPiece = 1u << 30;
+    constexpr size_t Piece = 1u << 30;
     while (!bytes.empty()) {
-        const DWORD asked = static_cast<DWORD>(bytes.size() < kPiece ? bytes.size() : kPiece);
+        const DWORD asked = static_cast<DWORD>(bytes.size() < Piece ? bytes.size() : Piece);
         DWORD written = 0;
         if (!WriteFile(h, bytes.data(), asked, &written, nullptr) || written == 0)
             return false;

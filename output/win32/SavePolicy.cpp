@@ -37,7 +37,7 @@ namespace {
 
 // The file is asked for with normal attributes; Windows refuses such files then, but Wine run
 // as root opens them anyway, so the attributes are checked here as well.
-constexpr DWORD kRefusedAttributes =
+constexpr DWORD RefusedAttributes =
     FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
 
 class Win32SaveTarget : public SaveCases {
@@ -145,8 +145,8 @@ private:
     // dot-file by name only, and the file, held unshared, cannot change in between.
     static bool IsRefused(const BY_HANDLE_FILE_INFORMATION& info, const std::string& path) {
         const DWORD byName = GetFileAttributesA(path.c_str());
-        return (info.dwFileAttributes & kRefusedAttributes) ||
-               (byName != INVALID_FILE_ATTRIBUTES && (byName & kRefusedAttributes));
+        return (info.dwFileAttributes & RefusedAttributes) ||
+               (byName != INVALID_FILE_ATTRIBUTES && (byName & RefusedAttributes));
     }
 
     std::string path_;

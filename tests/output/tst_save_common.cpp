@@ -85,7 +85,7 @@ TEST_P(SaveCommon, CallsAndMessage) {
     EXPECT_EQ(fs.calls, c.calls);
 }
 
-const std::string kNul("x\0y", 3);
+const std::string NulInside("x\0y", 3);
 
 INSTANTIATE_TEST_SUITE_P(
     Outcomes, SaveCommon,
@@ -128,9 +128,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"MessageKeepsEveryByte",
                            true,
                            CommitResult::Saved,
-                           kNul + "\xE9",
-                           "Cannot create file " + kNul + "\xE9.scn",
-                           {"create " + kNul + "\xE9.scn"}}),
+                           NulInside + "\xE9",
+                           "Cannot create file " + NulInside + "\xE9.scn",
+                           {"create " + NulInside + "\xE9.scn"}}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 TEST(SaveCommonText, FetchedOnceAndPassedWhole) {

@@ -44,8 +44,8 @@ struct User {
 bool RunningAsRoot();
 User Nobody();
 // A user id that is neither root nor nobody, for files of "someone else".
-constexpr uid_t kOtherUid = 4242;
-constexpr gid_t kOtherGid = 4242;
+constexpr uid_t OtherUid = 4242;
+constexpr gid_t OtherGid = 4242;
 
 struct ProbeRun {
     std::vector<std::string> args; // after the probe's own path

@@ -168,22 +168,26 @@ TEST_P(SavesTextToNamedFile, WritesExactlyTheText) {
     EXPECT_EQ(after, expected);
 }
 
-const std::string kBlock = "BEGIN_DESC\r\nA test\r\nEND_DESC\r\n";
+const std::string DescriptionBlock = "BEGIN_DESC\r\nA test\r\nEND_DESC\r\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Save, SavesTextToNamedFile,
     ::testing::Values(
-        NamedFileRow{"InitialBoxText", "enter_filename...", "enter_filename....scn", {}, kBlock},
-        NamedFileRow{"EmptyBox", "", ".scn", {}, kBlock},
-        NamedFileRow{"AlreadyEndsInScn", "a.scn", "a.scn.scn", {}, kBlock},
-        NamedFileRow{"OtherExtensionKept", "b.txt", "b.txt.scn", {}, kBlock},
-        NamedFileRow{"BlanksAtBothEndsKept", "  c d  ", "  c d  .scn", {}, kBlock},
-        NamedFileRow{"FolderBelowCurrent", "sub/e", "sub/e.scn", {}, kBlock},
-        NamedFileRow{"AbsolutePath", "@/sub/f", "sub/f.scn", {}, kBlock},
         NamedFileRow{
-            "NameAtTheLengthLimit", Repeated('g', 251), Repeated('g', 251) + ".scn", {}, kBlock},
+            "InitialBoxText", "enter_filename...", "enter_filename....scn", {}, DescriptionBlock},
+        NamedFileRow{"EmptyBox", "", ".scn", {}, DescriptionBlock},
+        NamedFileRow{"AlreadyEndsInScn", "a.scn", "a.scn.scn", {}, DescriptionBlock},
+        NamedFileRow{"OtherExtensionKept", "b.txt", "b.txt.scn", {}, DescriptionBlock},
+        NamedFileRow{"BlanksAtBothEndsKept", "  c d  ", "  c d  .scn", {}, DescriptionBlock},
+        NamedFileRow{"FolderBelowCurrent", "sub/e", "sub/e.scn", {}, DescriptionBlock},
+        NamedFileRow{"AbsolutePath", "@/sub/f", "sub/f.scn", {}, DescriptionBlock},
+        NamedFileRow{"NameAtTheLengthLimit",
+                     Repeated('g', 251),
+                     Repeated('g', 251) + ".scn",
+                     {},
+                     DescriptionBlock},
         NamedFileRow{"NameAtTheLengthLimitOverAFile", Repeated('G', 251),
-                     Repeated('G', 251) + ".scn", Repeated('o', 300), kBlock},
+                     Repeated('G', 251) + ".scn", Repeated('o', 300), DescriptionBlock},
         NamedFileRow{"NonAsciiNameAndText",
                      "\xC3\x9Cn\xC3\xAF"
                      "code \xE2\x9C\x93",
@@ -193,9 +197,9 @@ INSTANTIATE_TEST_SUITE_P(
                      "Caf\xC3\xA9\xC2\xA0\xE2\x9C\x93\r\n\r\n  trailing blanks  \r\n"},
         NamedFileRow{"NoFinalLineEnd", "h", "h.scn", {}, "A\r\nB"},
         NamedFileRow{"EmptyTextNewFile", "i", "i.scn", {}, ""},
-        NamedFileRow{"EmptyTextEmptiesAFile", "j", "j.scn", kBlock, ""},
+        NamedFileRow{"EmptyTextEmptiesAFile", "j", "j.scn", DescriptionBlock, ""},
         NamedFileRow{"OverwrittenWithoutQuestion", "k", "k.scn", Repeated('o', 5000), "short"},
-        NamedFileRow{"TextLargerThanAnyBuffer", "l", "l.scn", kBlock,
+        NamedFileRow{"TextLargerThanAnyBuffer", "l", "l.scn", DescriptionBlock,
                      Repeated('x', 3 * 1024 * 1024 + 7)}),
     RowName<NamedFileRow>);
 
@@ -434,10 +438,10 @@ TEST_P(SavesAsOtherUserOrUnderSizeLimit, KeepsTheFileAsItWasOrSavesIt) {
     if (row.owner != Owner::User && !RunningAsRoot())
         GTEST_SKIP() << "needs root to make a file of another user";
     const User user = Nobody();
-    const uid_t ownerUid = row.owner == Owner::Other  ? kOtherUid
+    const uid_t ownerUid = row.owner == Owner::Other  ? OtherUid
                            : row.owner == Owner::Root ? 0
                                                       : user.uid;
-    const gid_t ownerGid = row.owner == Owner::Other  ? kOtherGid
+    const gid_t ownerGid = row.owner == Owner::Other  ? OtherGid
                            : row.owner == Owner::Root ? 0
                                                       : user.gid;
 
@@ -522,68 +526,71 @@ TEST_P(SavesAsOtherUserOrUnderSizeLimit, KeepsTheFileAsItWasOrSavesIt) {
     EXPECT_EQ(ListTree(state), Listing());
 }
 
-const std::string kOld = "EARLIER CONTENT\r\nkept whole\r\n";
-const std::string kText = "NEW TEXT\r\n";
-const std::string kStream = "Stream write error";
-const std::string kCannot = "Cannot create file t.scn";
-const std::optional<std::string> kNone;
+const std::string EarlierText = "EARLIER CONTENT\r\nkept whole\r\n";
+const std::string NewText = "NEW TEXT\r\n";
+const std::string StreamWriteError = "Stream write error";
+const std::string CannotCreate = "Cannot create file t.scn";
+const std::optional<std::string> NoFile;
 
 INSTANTIATE_TEST_SUITE_P(
     Save, SavesAsOtherUserOrUnderSizeLimit,
     ::testing::Combine(
         ::testing::Values(
-            UserRow{"WritableFolderNewFile", Folder::Writable, kNone, 0644, Owner::User, false, "t",
-                    0, kText, kNone, kText, Identity::Replaced},
-            UserRow{"ReadOnlyFile", Folder::Writable, kOld, 0444, Owner::User, false, "t", 0, kText,
-                    kCannot, kOld, Identity::Same},
-            UserRow{"FolderWithoutWriteRightNewFile", Folder::NoWriteRight, kNone, 0644,
-                    Owner::User, false, "t", 0, kText, kCannot, kNone, Identity::Same},
-            UserRow{"FolderWithoutWriteRightWritableFile", Folder::NoWriteRight, kOld, 0644,
-                    Owner::User, false, "t", 0, kText, kNone, kText, Identity::Same},
-            UserRow{"SizeLimitSmallTextOverAFile", Folder::Writable, kOld, 0644, Owner::User, false,
-                    "t", 4, kText, kStream, kOld, Identity::Same},
-            UserRow{"SizeLimitLargeTextOverAFile", Folder::Writable, kOld, 0644, Owner::User, false,
-                    "t", 100 * 1024, Repeated('L', 200 * 1024), kStream, kOld, Identity::Same},
-            UserRow{"SizeLimitNewFile", Folder::Writable, kNone, 0644, Owner::User, false, "t", 4,
-                    kText, kStream, kNone, Identity::Same},
+            UserRow{"WritableFolderNewFile", Folder::Writable, NoFile, 0644, Owner::User, false,
+                    "t", 0, NewText, NoFile, NewText, Identity::Replaced},
+            UserRow{"ReadOnlyFile", Folder::Writable, EarlierText, 0444, Owner::User, false, "t", 0,
+                    NewText, CannotCreate, EarlierText, Identity::Same},
+            UserRow{"FolderWithoutWriteRightNewFile", Folder::NoWriteRight, NoFile, 0644,
+                    Owner::User, false, "t", 0, NewText, CannotCreate, NoFile, Identity::Same},
+            UserRow{"FolderWithoutWriteRightWritableFile", Folder::NoWriteRight, EarlierText, 0644,
+                    Owner::User, false, "t", 0, NewText, NoFile, NewText, Identity::Same},
+            UserRow{"SizeLimitSmallTextOverAFile", Folder::Writable, EarlierText, 0644, Owner::User,
+                    false, "t", 4, NewText, StreamWriteError, EarlierText, Identity::Same},
+            UserRow{"SizeLimitLargeTextOverAFile", Folder::Writable, EarlierText, 0644, Owner::User,
+                    false, "t", 100 * 1024, Repeated('L', 200 * 1024), StreamWriteError,
+                    EarlierText, Identity::Same},
+            UserRow{"SizeLimitNewFile", Folder::Writable, NoFile, 0644, Owner::User, false, "t", 4,
+                    NewText, StreamWriteError, NoFile, Identity::Same},
             // Written in place, and on failure put back as it was.
-            UserRow{"SizeLimitFileInFolderWithoutWriteRight", Folder::NoWriteRight, kOld, 0644,
-                    Owner::User, false, "t", 4, kText, kStream, kOld, Identity::Same},
-            UserRow{"SizeLimitLongerTextInFolderWithoutWriteRight", Folder::NoWriteRight, kOld,
-                    0644, Owner::User, false, "t", long(kOld.size()) + 10, Repeated('N', 200),
-                    kStream, kOld, Identity::Same},
-            UserRow{"ShorterTextInFolderWithoutWriteRight", Folder::NoWriteRight, kOld, 0644,
-                    Owner::User, false, "t", 0, "NEW", kNone, std::string("NEW"), Identity::Same},
+            UserRow{"SizeLimitFileInFolderWithoutWriteRight", Folder::NoWriteRight, EarlierText,
+                    0644, Owner::User, false, "t", 4, NewText, StreamWriteError, EarlierText,
+                    Identity::Same},
+            UserRow{"SizeLimitLongerTextInFolderWithoutWriteRight", Folder::NoWriteRight,
+                    EarlierText, 0644, Owner::User, false, "t", long(EarlierText.size()) + 10,
+                    Repeated('N', 200), StreamWriteError, EarlierText, Identity::Same},
+            UserRow{"ShorterTextInFolderWithoutWriteRight", Folder::NoWriteRight, EarlierText, 0644,
+                    Owner::User, false, "t", 0, "NEW", NoFile, std::string("NEW"), Identity::Same},
             // The file must open for reading as well as writing.
-            UserRow{"WriteOnlyFile", Folder::Writable, kOld, 0200, Owner::User, false, "t", 0,
-                    kText, kCannot, kOld, Identity::Same},
+            UserRow{"WriteOnlyFile", Folder::Writable, EarlierText, 0200, Owner::User, false, "t",
+                    0, NewText, CannotCreate, EarlierText, Identity::Same},
             // The shared folder's owner's file that this user may write, where only its owner
             // may rename it: written in place, keeping its owner.
-            UserRow{"StickyFolderFolderOwnersFile", Folder::Sticky, kOld, 0666, Owner::Root, false,
-                    "t", 0, kText, kNone, kText, Identity::Same},
-            UserRow{"StickyFolderFolderOwnersFileSizeLimit", Folder::Sticky, kOld, 0666,
-                    Owner::Root, false, "t", 4, kText, kStream, kOld, Identity::Same},
+            UserRow{"StickyFolderFolderOwnersFile", Folder::Sticky, EarlierText, 0666, Owner::Root,
+                    false, "t", 0, NewText, NoFile, NewText, Identity::Same},
+            UserRow{"StickyFolderFolderOwnersFileSizeLimit", Folder::Sticky, EarlierText, 0666,
+                    Owner::Root, false, "t", 4, NewText, StreamWriteError, EarlierText,
+                    Identity::Same},
             // A third user's file there is not opened at all, as the kernel would not.
-            UserRow{"StickyFolderOtherUsersFile", Folder::Sticky, kOld, 0666, Owner::Other, false,
-                    "t", 0, kText, kCannot, kOld, Identity::Same},
-            UserRow{"StickyFolderOwnFile", Folder::Sticky, kOld, 0640, Owner::User, false, "t", 0,
-                    kText, kNone, kText, Identity::Replaced},
-            UserRow{"OtherUsersFileInOwnFolder", Folder::Writable, kOld, 0666, Owner::Other, false,
-                    "t", 0, kText, kNone, kText, Identity::Same},
+            UserRow{"StickyFolderOtherUsersFile", Folder::Sticky, EarlierText, 0666, Owner::Other,
+                    false, "t", 0, NewText, CannotCreate, EarlierText, Identity::Same},
+            UserRow{"StickyFolderOwnFile", Folder::Sticky, EarlierText, 0640, Owner::User, false,
+                    "t", 0, NewText, NoFile, NewText, Identity::Replaced},
+            UserRow{"OtherUsersFileInOwnFolder", Folder::Writable, EarlierText, 0666, Owner::Other,
+                    false, "t", 0, NewText, NoFile, NewText, Identity::Same},
             // Both names keep showing one file.
-            UserRow{"HardLinks", Folder::Writable, kOld, 0640, Owner::User, true, "t", 0, kText,
-                    kNone, kText, Identity::Same},
-            UserRow{"HardLinksSizeLimit", Folder::Writable, kOld, 0640, Owner::User, true, "t", 4,
-                    kText, kStream, kOld, Identity::Same},
-            UserRow{"HardLinksFolderWithoutWriteRight", Folder::NoWriteRight, kOld, 0640,
-                    Owner::User, true, "t", 0, kText, kNone, kText, Identity::Same},
+            UserRow{"HardLinks", Folder::Writable, EarlierText, 0640, Owner::User, true, "t", 0,
+                    NewText, NoFile, NewText, Identity::Same},
+            UserRow{"HardLinksSizeLimit", Folder::Writable, EarlierText, 0640, Owner::User, true,
+                    "t", 4, NewText, StreamWriteError, EarlierText, Identity::Same},
+            UserRow{"HardLinksFolderWithoutWriteRight", Folder::NoWriteRight, EarlierText, 0640,
+                    Owner::User, true, "t", 0, NewText, NoFile, NewText, Identity::Same},
             // 255 bytes with ".scn": no temporary may be named after it.
-            UserRow{"LongNameOverAFile", Folder::Writable, kOld, 0640, Owner::User, false,
-                    Repeated('G', 251), 0, kText, kNone, kText, Identity::Replaced},
-            UserRow{"LongNameNewFileSizeLimit", Folder::Writable, kNone, 0644, Owner::User, false,
-                    Repeated('g', 251), 4, kText, kStream, kNone, Identity::Same},
-            UserRow{"LongNameFolderWithoutWriteRight", Folder::NoWriteRight, kOld, 0644,
-                    Owner::User, false, Repeated('h', 251), 0, kText, kNone, kText,
+            UserRow{"LongNameOverAFile", Folder::Writable, EarlierText, 0640, Owner::User, false,
+                    Repeated('G', 251), 0, NewText, NoFile, NewText, Identity::Replaced},
+            UserRow{"LongNameNewFileSizeLimit", Folder::Writable, NoFile, 0644, Owner::User, false,
+                    Repeated('g', 251), 4, NewText, StreamWriteError, NoFile, Identity::Same},
+            UserRow{"LongNameFolderWithoutWriteRight", Folder::NoWriteRight, EarlierText, 0644,
+                    Owner::User, false, Repeated('h', 251), 0, NewText, NoFile, NewText,
                     Identity::Same}),
         ::testing::Bool()),
     [](const ::testing::TestParamInfo<std::tuple<UserRow, bool>>& info) {
@@ -621,7 +628,7 @@ User UserOf(Who who) {
     case Who::Nobody:
         return Nobody();
     case Who::Other:
-        return {kOtherUid, kOtherGid};
+        return {OtherUid, OtherGid};
     }
     return {0, 0};
 }
@@ -681,7 +688,7 @@ TEST_P(PlantedInSharedFolder, FollowsOrOpensOnlyWhatTheKernelWould) {
     const Listing after = ListTree(root());
     if (row.refused) {
         EXPECT_EQ(result.exitCode, 1);
-        EXPECT_EQ(result.output, kCannot);
+        EXPECT_EQ(result.output, CannotCreate);
         EXPECT_EQ(received, "");
         EXPECT_EQ(after, before);
         return;
@@ -766,7 +773,7 @@ TEST_P(KeepsTheBackupInTheStateFolder, OnlyInAPrivateFolderOfTheUsersOwn) {
     const User user = Nobody();
     ASSERT_EQ(::chmod(root().c_str(), 0755), 0);
     const std::string probe = InstallProbe(root());
-    ASSERT_TRUE(WriteFile(at("bin/text"), kText, 0644));
+    ASSERT_TRUE(WriteFile(at("bin/text"), NewText, 0644));
     const std::string home = ProbeHome(probe, true);
     const auto folderOf = [](const std::string& path, mode_t mode, uid_t uid, gid_t gid) {
         ASSERT_EQ(::mkdir(path.c_str(), mode), 0);
@@ -792,7 +799,7 @@ TEST_P(KeepsTheBackupInTheStateFolder, OnlyInAPrivateFolderOfTheUsersOwn) {
         ASSERT_EQ(::lchown(state.c_str(), user.uid, user.gid), 0);
         break;
     case StateSetup::OtherUsers:
-        folderOf(state, 0700, kOtherUid, kOtherGid);
+        folderOf(state, 0700, OtherUid, OtherGid);
         break;
     case StateSetup::Open:
         folderOf(state, 0777, user.uid, user.gid);
@@ -802,7 +809,7 @@ TEST_P(KeepsTheBackupInTheStateFolder, OnlyInAPrivateFolderOfTheUsersOwn) {
     }
     const std::string work = at("work");
     ASSERT_EQ(::mkdir(work.c_str(), 0755), 0);
-    ASSERT_TRUE(WriteFile(work + "/t.scn", kOld, 0644));
+    ASSERT_TRUE(WriteFile(work + "/t.scn", EarlierText, 0644));
     ASSERT_EQ(::chown((work + "/t.scn").c_str(), user.uid, user.gid), 0);
     ASSERT_EQ(::chown(work.c_str(), user.uid, user.gid), 0);
     ASSERT_EQ(::chmod(work.c_str(), 0555), 0);
@@ -817,12 +824,12 @@ TEST_P(KeepsTheBackupInTheStateFolder, OnlyInAPrivateFolderOfTheUsersOwn) {
     ASSERT_FALSE(result.timedOut);
     if (!row.used) {
         EXPECT_EQ(result.exitCode, 1);
-        EXPECT_EQ(result.output, kStream);
+        EXPECT_EQ(result.output, StreamWriteError);
         EXPECT_EQ(ListTree(root()), before); // nothing written, no backup anywhere
         return;
     }
     EXPECT_EQ(result.exitCode, 0) << result.output;
-    EXPECT_EQ(ReadFile(work + "/t.scn"), kText);
+    EXPECT_EQ(ReadFile(work + "/t.scn"), NewText);
     // Every folder made on the way is private to the user; the backup is gone again.
     for (std::string folder = state; folder.size() > home.size();
          folder = folder.substr(0, folder.rfind('/'))) {
@@ -851,7 +858,7 @@ TEST_F(SaveTest, RootKeepsOtherUsersOwnerGroupAndMode) {
     if (!RunningAsRoot())
         GTEST_SKIP() << "needs root to save over another user's file";
     ASSERT_TRUE(WriteFile(at("o.scn"), "theirs"));
-    ASSERT_EQ(::chown(at("o.scn").c_str(), kOtherUid, kOtherGid), 0);
+    ASSERT_EQ(::chown(at("o.scn").c_str(), OtherUid, OtherGid), 0);
     ASSERT_EQ(::chmod(at("o.scn").c_str(), 02640), 0);
     const ino_t earlierInode = LstatOf(at("o.scn")).st_ino;
 
@@ -859,8 +866,8 @@ TEST_F(SaveTest, RootKeepsOtherUsersOwnerGroupAndMode) {
     EXPECT_EQ(TrySave("o", producer), "");
     const struct stat st = LstatOf(at("o.scn"));
     EXPECT_EQ(ReadFile(at("o.scn")), producer.text);
-    EXPECT_EQ(st.st_uid, kOtherUid);
-    EXPECT_EQ(st.st_gid, kOtherGid);
+    EXPECT_EQ(st.st_uid, OtherUid);
+    EXPECT_EQ(st.st_gid, OtherGid);
     EXPECT_EQ(st.st_mode & 07777, 02640u);
     EXPECT_NE(st.st_ino, earlierInode); // still replaced whole
 }
@@ -1031,7 +1038,7 @@ TEST_F(SaveTest, PipeWithoutAWorkingReader) {
             ::close(idle);
         ASSERT_FALSE(result.timedOut) << "the save hung on the pipe";
         EXPECT_EQ(result.exitCode, 1);
-        EXPECT_EQ(result.output, reader ? kStream : "Cannot create file t.scn");
+        EXPECT_EQ(result.output, reader ? StreamWriteError : "Cannot create file t.scn");
         EXPECT_EQ(ListTree(root()), before);
     }
 }
@@ -1048,7 +1055,7 @@ TEST_F(SaveTest, PipeWhoseReaderLeaves) {
     Producer producer{Repeated('P', 1024 * 1024)};
     const std::string result = TrySave(at("t"), producer);
     leaving.join();
-    EXPECT_EQ(result, kStream);
+    EXPECT_EQ(result, StreamWriteError);
     sigset_t pending;
     ASSERT_EQ(::sigpending(&pending), 0);
     EXPECT_EQ(::sigismember(&pending, SIGPIPE), 0) << "a SIGPIPE was left pending";
@@ -1130,7 +1137,7 @@ TEST_P(FullDisk, LeavesTheEarlierFileIntact) {
     const ProbeResult result = RunProbe(probe, run);
     ASSERT_FALSE(result.timedOut);
     EXPECT_EQ(result.exitCode, 1) << result.output;
-    EXPECT_EQ(result.output, kStream);
+    EXPECT_EQ(result.output, StreamWriteError);
     EXPECT_EQ(ListTree(disk), before);
 }
 

@@ -33,9 +33,9 @@ namespace {
 // backup in the user's state folder (saved as "nobody" when the test runs as root).
 enum class Kind { NewName, Replace, InPlace, InPlaceNoWriteRight };
 
-constexpr std::size_t kEarlierSize = 8 << 20;
-constexpr std::size_t kTextSize = 20 << 20;
-constexpr int kTrials = 20;
+constexpr std::size_t EarlierSize = 8 << 20;
+constexpr std::size_t TextSize = 20 << 20;
+constexpr int Trials = 20;
 
 std::string KindName(Kind kind) {
     switch (kind) {
@@ -56,7 +56,7 @@ void Prepare(Kind kind, const std::string& folder) {
     ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
     if (kind == Kind::NewName)
         return;
-    ASSERT_TRUE(WriteFile(folder + "/t.scn", std::string(kEarlierSize, 'O')));
+    ASSERT_TRUE(WriteFile(folder + "/t.scn", std::string(EarlierSize, 'O')));
     if (kind == Kind::InPlace) {
         ASSERT_EQ(::link((folder + "/t.scn").c_str(), (folder + "/t.link").c_str()), 0);
     }
@@ -86,7 +86,7 @@ std::vector<std::string> KilledProbeEnvironment(const std::string& home) {
 // itself rather than in the probe's start.
 pid_t StartSave(const std::string& probe, const std::string& folder, bool asNobody) {
     // Made before the fork: the child may only call what is safe after it.
-    std::vector<std::string> args = {probe, "--announce", "t", "--fill", std::to_string(kTextSize),
+    std::vector<std::string> args = {probe, "--announce", "t", "--fill", std::to_string(TextSize),
                                      "N"};
     std::vector<std::string> environment = KilledProbeEnvironment(ProbeHome(probe, asNobody));
     const User user = Nobody();
@@ -157,7 +157,7 @@ int Backups(const std::string& folder, const std::string& prefix) {
         if (!OwnName(name, prefix))
             continue;
         ++backups;
-        EXPECT_TRUE(AllOf(ReadFile(folder + "/" + name).value_or(""), kEarlierSize, 'O'))
+        EXPECT_TRUE(AllOf(ReadFile(folder + "/" + name).value_or(""), EarlierSize, 'O'))
             << "a backup without the complete earlier content: " << name;
     }
     return backups;
@@ -185,9 +185,9 @@ State Check(Kind kind, const std::string& folder, const std::string& state) {
         EXPECT_EQ(kind, Kind::NewName) << "the file is gone";
         return kind == Kind::NewName ? State::Old : State::Lost;
     }
-    if (AllOf(*content, kTextSize, 'N'))
+    if (AllOf(*content, TextSize, 'N'))
         return State::New;
-    if (kind != Kind::NewName && AllOf(*content, kEarlierSize, 'O'))
+    if (kind != Kind::NewName && AllOf(*content, EarlierSize, 'O'))
         return State::Old;
     EXPECT_GT(backups, 0) << "a part-written file of " << content->size()
                           << " bytes with no backup";
@@ -202,8 +202,8 @@ void WaitForTheWritePast(const std::string& file, std::size_t at, pid_t child) {
     for (;;) {
         char c = 0;
         struct stat st {};
-        if (at < kEarlierSize ? ::pread(fd, &c, 1, static_cast<off_t>(at)) == 1 && c == 'N'
-                              : ::fstat(fd, &st) == 0 && st.st_size > static_cast<off_t>(at))
+        if (at < EarlierSize ? ::pread(fd, &c, 1, static_cast<off_t>(at)) == 1 && c == 'N'
+                             : ::fstat(fd, &st) == 0 && st.st_size > static_cast<off_t>(at))
             break;
         siginfo_t info{};
         if (::waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
@@ -244,9 +244,9 @@ TEST_P(KilledSave, LeavesACompleteFileOrWhatTheReadmeSays) {
         0, std::chrono::duration_cast<std::chrono::microseconds>(span).count() * 11 / 10);
     // Every other kill of a save in place falls inside its write, at a random byte, since
     // that is where the earlier content is at stake and a random moment seldom hits it.
-    std::uniform_int_distribution<std::size_t> byte(0, kTextSize - 1);
+    std::uniform_int_distribution<std::size_t> byte(0, TextSize - 1);
     int states[4] = {};
-    for (int trial = 0; trial < kTrials; ++trial) {
+    for (int trial = 0; trial < Trials; ++trial) {
         const std::string folder = scratch.path() + "/trial" + std::to_string(trial);
         Prepare(GetParam(), folder);
         const pid_t child = StartSave(probe, folder, asNobody);
