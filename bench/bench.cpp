@@ -11,8 +11,8 @@
 //                          toolkit's fastest way plus a plain write, fsync and rename, in DIR
 //   sc-bench save-memory DIR   the peak memory that one save adds, in a fresh process
 //   sc-bench long-line [KiB]   pasting one line of 0.25, 1 and 4 MB without a break into the area,
-//                          and a command after it, against the toolkit's own QPlainTextEdit
-//                          given the same line; the largest size can be limited
+//                          a command after it and a repaint, against the toolkit's own
+//                          QPlainTextEdit given the same line; the largest size can be limited
 //
 // Everything runs on the program's own text area: MemoEdit through QtTextArea. Appending and
 // composing are timed in processor time of the thread, so that other programs on the machine
@@ -453,6 +453,20 @@ std::pair<double, double> toolkitPasteThenAppend(QPlainTextEdit& plain) {
     });
 }
 
+// One repaint of the area with the caret in its first paragraph, as the caret's blink or a
+// scroll there makes it, median of 11, by the clock in milliseconds.
+double repaintTime(QPlainTextEdit& edit) {
+    edit.moveCursor(QTextCursor::Start);
+    QCoreApplication::processEvents();
+    std::vector<double> times;
+    for (int i = 0; i < 11; ++i) {
+        const auto start = Clock::now();
+        edit.viewport()->repaint();
+        times.push_back(secondsSince(start) * 1e3);
+    }
+    return median(times);
+}
+
 int benchLongLine(int largest) {
     const std::pair<const char*, int> sizes[] = {
         {"0.25 MB", 256 * 1024}, {"1 MB", 1024 * 1024}, {"4 MB", 4 * 1024 * 1024}};
@@ -460,7 +474,7 @@ int benchLongLine(int largest) {
         if (chars > largest)
             break;
         QGuiApplication::clipboard()->setText(unbrokenLine(chars));
-        std::vector<double> paste, append, floorPaste, floorAppend;
+        std::vector<double> paste, append, floorPaste, floorAppend, repaint, floorRepaint;
         for (int run = 0; run < 5; ++run) {
             {
                 auto area = makeArea();
@@ -472,6 +486,7 @@ int benchLongLine(int largest) {
                 }
                 paste.push_back(p);
                 append.push_back(a);
+                repaint.push_back(repaintTime(area->memo));
             }
             {
                 // The floor: the toolkit's widget given the same line, wrapping anywhere, which
@@ -480,6 +495,7 @@ int benchLongLine(int largest) {
                 const auto [p, a] = toolkitPasteThenAppend(*plain);
                 floorPaste.push_back(p);
                 floorAppend.push_back(a);
+                floorRepaint.push_back(repaintTime(*plain));
             }
         }
         row(std::string("Paste one ") + name + " line", median(paste),
@@ -487,6 +503,11 @@ int benchLongLine(int largest) {
         row(std::string("Append after one ") + name + " line", median(append),
             "toolkit appendPlainText after the same line, wrapping anywhere", median(floorAppend),
             "ms", 1.5);
+        // The toolkit's widget finds the whole paragraph's data again for every paint; the area
+        // keeps it for the caret's paragraph, so a paint there costs what the rows on screen do.
+        row(std::string("Repaint with one ") + name + " line", median(repaint),
+            "toolkit QPlainTextEdit repaint, same line, wrapping anywhere", median(floorRepaint),
+            "ms", 0.5);
         if (chars == 256 * 1024) {
             // For comparison, once: the toolkit's widget as it comes, wrapping at word
             // boundaries, takes minutes from 1 MB on.

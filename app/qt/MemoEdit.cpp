@@ -177,6 +177,23 @@ MemoEdit::MemoEdit(QWidget* parent) : QPlainTextEdit(parent) {
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setTabChangesFocus(true);
+    connect(this, &QPlainTextEdit::cursorPositionChanged, this, &MemoEdit::keepCaretShaping);
+}
+
+// The toolkit drops a paragraph's shaping and character data after each paint and finds them
+// again over the whole paragraph for the next: with the caret blinking in a paragraph of a
+// megabyte, a quarter of a processor or more while the window is idle. The caret's paragraph
+// keeps them when it is long; only that one, so that what is held stays one paragraph's. A
+// paragraph is found again by its number, which stays safe when paragraphs go.
+void MemoEdit::keepCaretShaping() {
+    const QTextBlock block = textCursor().block();
+    const int keep = block.isValid() && block.length() > LongRun ? block.blockNumber() : -1;
+    const QTextBlock before = document()->findBlockByNumber(shaped_);
+    if (shaped_ != keep && before.isValid() && before.layout())
+        before.layout()->setCacheEnabled(false);
+    if (keep >= 0)
+        block.layout()->setCacheEnabled(true);
+    shaped_ = keep;
 }
 
 void MemoEdit::keyPressEvent(QKeyEvent* event) {

@@ -29,6 +29,10 @@ protected:
     void insertFromMimeData(const QMimeData* source) override;
 
 private:
+    // Keeps the shaping of a long paragraph while the caret is in it, and of no other.
+    void keepCaretShaping();
+
+    int shaped_ = -1; // the number of the paragraph whose shaping is kept, or -1
     // Text read from a drop before the toolkit starts changing the document for it.
     QString dropped_;
     bool hasDropped_ = false;
