@@ -494,7 +494,10 @@ case_out_of_memory() {
     local control code
     for control in Memo1:0x0500 ComboBox2:0xFFFF; do
         code=${control#*:} control=${control%%:*}
-        probe notify "$(ctl_id "$control")" "$code" || fail "no notification from $control" || return 1
+        # Tried again: the probe takes the first window of the form's class, which can be the
+        # previous case's, still closing; a probe that found no control posted nothing.
+        wait_for "a notification from $control" probe notify "$(ctl_id "$control")" "$code" ||
+            return 1
         one_failure_box 'Out of memory.' || fail "after $control's report" || return 1
     done
     memo_is "$description_block" || fail "the text changed" || return 1
