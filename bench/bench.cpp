@@ -468,9 +468,16 @@ double repaintTime(QPlainTextEdit& edit) {
 }
 
 int benchLongLine(int largest) {
-    const std::pair<const char*, int> sizes[] = {
-        {"0.25 MB", 256 * 1024}, {"1 MB", 1024 * 1024}, {"4 MB", 4 * 1024 * 1024}};
-    for (const auto& [name, chars] : sizes) {
+    // The toolkit's widget lays a pasted paragraph out twice (for the rows, then again for the
+    // caret); the area once, which from a megabyte on, where the layout is nearly all the cost,
+    // is under half the time.
+    const struct {
+        const char* name;
+        int chars;
+        double pasteBudget;
+    } sizes[] = {
+        {"0.25 MB", 256 * 1024, 1.0}, {"1 MB", 1024 * 1024, 0.45}, {"4 MB", 4 * 1024 * 1024, 0.45}};
+    for (const auto& [name, chars, pasteBudget] : sizes) {
         if (chars > largest)
             break;
         QGuiApplication::clipboard()->setText(unbrokenLine(chars));
@@ -499,7 +506,8 @@ int benchLongLine(int largest) {
             }
         }
         row(std::string("Paste one ") + name + " line", median(paste),
-            "toolkit QPlainTextEdit wrapping anywhere, same paste", median(floorPaste), "ms", 1.5);
+            "toolkit QPlainTextEdit wrapping anywhere, same paste", median(floorPaste), "ms",
+            pasteBudget);
         row(std::string("Append after one ") + name + " line", median(append),
             "toolkit appendPlainText after the same line, wrapping anywhere", median(floorAppend),
             "ms", 1.5);

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPlainTextDocumentLayout>
+#include <QPointer>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
@@ -71,6 +72,8 @@ bool hasLongRun(const QTextBlock& block) {
     return false;
 }
 
+} // namespace
+
 // The toolkit's word wrapping looks for the next break opportunity from every row's start on
 // to the end of an unbroken run, so a run of n characters costs it time in n squared: minutes
 // for a megabyte. A run that long is wider than the area anyway, where word wrapping breaks it
@@ -81,10 +84,33 @@ class LongRunLayout : public QPlainTextDocumentLayout {
 public:
     using QPlainTextDocumentLayout::QPlainTextDocumentLayout;
 
+    // The toolkit drops a paragraph's shaping and character data after each layout and paint,
+    // and finds them again over the whole paragraph for the next, and for each move of the
+    // caret in it: with the caret blinking in a paragraph of a megabyte, a quarter of a
+    // processor or more while the window is idle, and a paste of one is laid out twice. The
+    // paragraph where the caret is or an edit ends keeps them when it is long; only that one,
+    // so that what is held stays one paragraph's.
+    void keepShaping(const QTextBlock& block) {
+        const bool keep = block.isValid() && block.length() > LongRun;
+        if (mark_ && !(keep && kept_ == block)) {
+            kept_.layout()->setCacheEnabled(false);
+            kept_.setUserData(nullptr); // deletes the mark
+        }
+        if (!keep || mark_)
+            return;
+        block.layout()->setCacheEnabled(true);
+        auto mark = std::make_unique<KeptMark>();
+        mark_ = mark.get();
+        kept_ = block;
+        kept_.setUserData(mark.release()); // owned by the paragraph from now on
+    }
+
     void documentChanged(int from, int charsRemoved, int charsAdded) override {
         if (switching_)
             return;
         QTextDocument* doc = document();
+        // Where an inserting cursor ends up: its paragraph is laid out once, and kept.
+        keepShaping(doc->findBlock(std::min(from + charsAdded, doc->characterCount() - 1)));
         QTextBlock first = doc->findBlock(from);
         // Text put in at the very end of a paragraph that begins with a break (an append, or
         // Enter there) leaves that paragraph's text as it was, and so its rows: only what
@@ -161,16 +187,21 @@ private:
         QTextOption before_;
     };
 
+    // Goes with the paragraph it marks, so that a paragraph deleted, or merged into the one
+    // before it, is never touched again; the pointer to it is null from then on.
+    class KeptMark : public QObject, public QTextBlockUserData {};
+
     int depth_ = 0;
     bool switching_ = false;
+    QTextBlock kept_; // the paragraph whose shaping is kept, while mark_ lives
+    QPointer<KeptMark> mark_;
 };
-
-} // namespace
 
 MemoEdit::MemoEdit(QWidget* parent) : QPlainTextEdit(parent) {
     // Owned by the area, as is the layout by the document.
     auto* doc = new QTextDocument(this);
-    doc->setDocumentLayout(new LongRunLayout(doc));
+    layout_ = new LongRunLayout(doc);
+    doc->setDocumentLayout(layout_);
     doc->setDefaultFont(font());
     setDocument(doc);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -180,20 +211,8 @@ MemoEdit::MemoEdit(QWidget* parent) : QPlainTextEdit(parent) {
     connect(this, &QPlainTextEdit::cursorPositionChanged, this, &MemoEdit::keepCaretShaping);
 }
 
-// The toolkit drops a paragraph's shaping and character data after each paint and finds them
-// again over the whole paragraph for the next: with the caret blinking in a paragraph of a
-// megabyte, a quarter of a processor or more while the window is idle. The caret's paragraph
-// keeps them when it is long; only that one, so that what is held stays one paragraph's. A
-// paragraph is found again by its number, which stays safe when paragraphs go.
 void MemoEdit::keepCaretShaping() {
-    const QTextBlock block = textCursor().block();
-    const int keep = block.isValid() && block.length() > LongRun ? block.blockNumber() : -1;
-    const QTextBlock before = document()->findBlockByNumber(shaped_);
-    if (shaped_ != keep && before.isValid() && before.layout())
-        before.layout()->setCacheEnabled(false);
-    if (keep >= 0)
-        block.layout()->setCacheEnabled(true);
-    shaped_ = keep;
+    layout_->keepShaping(textCursor().block());
 }
 
 void MemoEdit::keyPressEvent(QKeyEvent* event) {

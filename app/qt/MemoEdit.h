@@ -2,6 +2,8 @@
 
 #include <QPlainTextEdit>
 
+class LongRunLayout;
+
 // The scenario text area: it wraps lines at its width, has no scroll bars (the view follows
 // the caret) and leaves Tab to move the focus.
 //
@@ -32,7 +34,7 @@ private:
     // Keeps the shaping of a long paragraph while the caret is in it, and of no other.
     void keepCaretShaping();
 
-    int shaped_ = -1; // the number of the paragraph whose shaping is kept, or -1
+    LongRunLayout* layout_; // the document's layout, owned by the document
     // Text read from a drop before the toolkit starts changing the document for it.
     QString dropped_;
     bool hasDropped_ = false;

@@ -18,6 +18,7 @@
 #include <QTextBlock>
 #include <QTextLayout>
 
+#include <functional>
 #include <new>
 #include <random>
 #include <string>
@@ -90,6 +91,7 @@ private slots:
     void appendIsNotUndoable();
     void appendScrollsToTheEnd();
     void longRunWrapsAtTheWidth();
+    void shapingKeptForTheCaretsLongParagraphAlone();
     void clearEmptiesTextAndHistory();
     void fullTextLeavesCaretAndSelection();
 };
@@ -510,6 +512,75 @@ void TestScenarioText::longRunWrapsAtTheWidth() {
     checkRows(1, false);
     checkRows(2, false);
     checkScreenMatchesText(memo, area.text.FullText());
+}
+
+// The shaping data of a long paragraph (tens of bytes per character) is kept for the caret's
+// paragraph only, so that what is held stays one paragraph's however the caret and the
+// paragraphs move: the numbers of the paragraphs that keep theirs, and the caret's if long.
+void TestScenarioText::shapingKeptForTheCaretsLongParagraphAlone() {
+    Area area;
+    Memo& memo = area.memo;
+    memo.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&memo));
+    const auto kept = [&memo] {
+        QList<int> numbers;
+        for (QTextBlock b = memo.document()->begin(); b.isValid(); b = b.next())
+            if (b.layout()->cacheEnabled())
+                numbers << b.blockNumber();
+        return numbers;
+    };
+    const auto caretsIfLong = [&memo] {
+        const QTextBlock b = memo.textCursor().block();
+        return b.length() > 1000 ? QList<int>{b.blockNumber()} : QList<int>{};
+    };
+    const auto caretTo = [&memo](int block, QTextCursor::MoveOperation where) {
+        QTextCursor c(memo.document()->findBlockByNumber(block));
+        c.movePosition(where);
+        memo.setTextCursor(c);
+    };
+    const QString run(3000, u'x');
+    QMimeData pasted;
+    pasted.setText(run + "\nshort\n" + run + "\n" + run);
+    memo.insertFromMimeData(&pasted);
+    QCOMPARE(kept(), QList<int>{3});
+
+    const struct {
+        const char* name;
+        std::function<void()> step;
+    } steps[] = {
+        {"caret to the first", [&] { caretTo(0, QTextCursor::EndOfBlock); }},
+        {"caret to a short one", [&] { caretTo(1, QTextCursor::StartOfBlock); }},
+        {"caret to the third", [&] { caretTo(2, QTextCursor::StartOfBlock); }},
+        {"merged into the short one", [&] { QTest::keyClick(&memo, Qt::Key_Backspace); }},
+        {"lines put in before it", [&] { QTextCursor(memo.document()).insertText("a\nb\nc\n"); }},
+        {"caret to the last", [&] { caretTo(4, QTextCursor::EndOfBlock); }},
+        {"the last merged into the one before",
+         [&] {
+             caretTo(3, QTextCursor::EndOfBlock);
+             QTest::keyClick(&memo, Qt::Key_Delete);
+         }},
+        {"appended after it", [&] { area.text.AppendLine("END"); }},
+        {"caret back into the merged one", [&] { caretTo(3, QTextCursor::StartOfBlock); }},
+        {"its text deleted",
+         [&] {
+             QTextCursor c = memo.textCursor();
+             c.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+             memo.setTextCursor(c);
+             QTest::keyClick(&memo, Qt::Key_Delete);
+         }},
+        {"caret to the first again", [&] { caretTo(0, QTextCursor::StartOfBlock); }},
+        {"cleared", [&] { ClearScenario(area.text); }},
+    };
+    for (const auto& s : steps) {
+        s.step();
+        QCoreApplication::processEvents();
+        if (kept() != caretsIfLong())
+            QFAIL(qPrintable(QStringLiteral("%1: kept %2, the caret in %3")
+                                 .arg(s.name)
+                                 .arg(QString::number(kept().size()))
+                                 .arg(memo.textCursor().blockNumber())));
+    }
+    QVERIFY(kept().isEmpty());
 }
 
 void TestScenarioText::clearEmptiesTextAndHistory() {
