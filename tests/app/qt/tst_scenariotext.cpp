@@ -553,8 +553,8 @@ void TestScenarioText::shapingKeptForTheCaretsLongParagraphAlone() {
         {"caret to the third", [&] { caretTo(2, QTextCursor::StartOfBlock); }},
         {"merged into the short one", [&] { QTest::keyClick(&memo, Qt::Key_Backspace); }},
         {"lines put in before it", [&] { QTextCursor(memo.document()).insertText("a\nb\nc\n"); }},
-        {"caret to the last", [&] { caretTo(4, QTextCursor::EndOfBlock); }},
-        {"the last merged into the one before",
+        {"caret to the merged one", [&] { caretTo(4, QTextCursor::EndOfBlock); }},
+        {"the kept one joined to the one before",
          [&] {
              caretTo(3, QTextCursor::EndOfBlock);
              QTest::keyClick(&memo, Qt::Key_Delete);
