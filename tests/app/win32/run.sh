@@ -407,6 +407,14 @@ one_failure_box() {
     wait_for "the window enabled" enabled_is 1
 }
 
+# After a failure: the text area still holds the description, and a save under `name` writes it.
+text_kept_and_saved() { # name
+    memo_is "$description_block" || fail "the text changed" || return 1
+    type_into filename "$1" || return 1
+    click Button1
+    wait_for "the save as $1 after it" file_is "$run_dir/$1.scn" "$description_block"
+}
+
 # A failed save: one box with the title as its caption, the window disabled until OK, the
 # text kept, the next save working.
 case_failed_save() {
@@ -415,10 +423,7 @@ case_failed_save() {
     type_into filename 'no such folder\x' || return 1
     click Button1
     one_failure_box 'Cannot create file no such folder\x.scn.' || return 1
-    memo_is "$description_block" || fail "the text changed" || return 1
-    type_into filename 'saved' || return 1
-    click Button1
-    wait_for "the next save" file_is "$run_dir/saved.scn" "$description_block"
+    text_kept_and_saved saved
 }
 
 # A save that fails on a file name of tens of thousands of characters, pasted into the box: one
@@ -461,10 +466,7 @@ case_long_failure_text() {
             return 1
         one_failure_box "$shown" || fail "after the name of $length characters" || return 1
     done
-    memo_is "$description_block" || fail "the text changed" || return 1
-    type_into filename 'after' || return 1
-    click Button1
-    wait_for "the save after them" file_is "$run_dir/after.scn" "$description_block"
+    text_kept_and_saved after
 }
 
 # Each input control is named for a screen reader by the label beside it: Windows'
@@ -500,10 +502,7 @@ case_out_of_memory() {
             return 1
         one_failure_box 'Out of memory.' || fail "after $control's report" || return 1
     done
-    memo_is "$description_block" || fail "the text changed" || return 1
-    type_into filename 'kept' || return 1
-    click Button1
-    wait_for "the save after it" file_is "$run_dir/kept.scn" "$description_block"
+    text_kept_and_saved kept
 }
 
 # Files that Windows refuses to replace, and a full disk: one box each, the earlier file intact.
