@@ -43,6 +43,18 @@ private:
 // control lists among them), or it is not used.
 bool TakeOverAttributes(int from, const struct stat& target, int to);
 
+// The user's own folder for the program's state, where a backup goes when the file's folder
+// cannot hold one: $XDG_STATE_HOME/scenario-composer, by default
+// ~/.local/state/scenario-composer. Empty when neither variable gives an absolute path.
+std::string StateFolderPath();
+
+// The folder at the absolute `path`, made where missing (private), when no one but root and
+// `user` can change the way to it: every folder on the way owned by one of them and writable by
+// no one else, or sticky; every link on the way made by one of them. The folder itself must be
+// a real folder of `user`'s that no one else may write to; it is made readable by `user`
+// alone. An invalid descriptor otherwise.
+Fd OpenStateFolder(const std::string& path, uid_t user);
+
 // A complete, synced copy of a file's earlier content, kept while an in-place write runs;
 // destroyed without Drop, it stays for the user.
 class Backup {

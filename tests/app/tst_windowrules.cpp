@@ -58,6 +58,9 @@ TEST(WindowRules, FittedFailureText) {
          "\xc3\xa9...\xc3\xa9"},
         {"\xe2\x82\xac\xe2\x82\xac\xe2\x82\xac\xe2\x82\xac", 10, Charset::Utf8,
          "\xe2\x82\xac...\xe2\x82\xac"},
+        // Here the end's cut, not only the start's, would fall inside a character.
+        {"\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9", 9, Charset::Utf8,
+         "\xc3\xa9...\xc3\xa9"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(FittedFailureText(c.text, c.maxBytes, c.charset), c.shown) << c.text;

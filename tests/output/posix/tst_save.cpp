@@ -751,10 +751,22 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---------------------------------------------------------------------------------------------
 // The backup of a file written in place in a folder without write right goes to the user's
-// state folder, made private where it is missing. One that is not a real folder of the
-// user's own, closed to others, is not used; the file is then not written at all, since a
-// kill part-way would lose its earlier content.
-enum class StateSetup { Missing, FromXdgStateHome, Private, LinkToOwnFolder, OtherUsers, Open };
+// state folder, made private where it is missing or readable by others. One that is not a
+// real folder of the user's own, closed to others, or one that another user could move aside
+// or redirect on the way to it, is not used; the file is then not written at all, since a kill
+// part-way would lose its earlier content.
+enum class StateSetup {
+    Missing,
+    FromXdgStateHome,
+    Private,
+    ReadableByOthers,
+    LinkToOwnFolder,
+    OtherUsers,
+    Open,
+    InOtherUsersOpenFolder,
+    ThroughOtherUsersLinkInStickyFolder,
+    HomeOfOtherUser,
+};
 
 struct StateRow {
     const char* name;
@@ -768,7 +780,10 @@ void PrintTo(const StateRow& row, std::ostream* os) {
 
 TEST_P(KeepsTheBackupInTheStateFolder, OnlyInAPrivateFolderOfTheUsersOwn) {
     const StateRow& row = GetParam();
-    if (row.setup == StateSetup::OtherUsers && !RunningAsRoot())
+    if (!RunningAsRoot() &&
+        (row.setup == StateSetup::OtherUsers || row.setup == StateSetup::InOtherUsersOpenFolder ||
+         row.setup == StateSetup::ThroughOtherUsersLinkInStickyFolder ||
+         row.setup == StateSetup::HomeOfOtherUser))
         GTEST_SKIP() << "needs root to make a folder of another user";
     const User user = Nobody();
     ASSERT_EQ(::chmod(root().c_str(), 0755), 0);
@@ -785,6 +800,19 @@ TEST_P(KeepsTheBackupInTheStateFolder, OnlyInAPrivateFolderOfTheUsersOwn) {
     if (row.setup == StateSetup::FromXdgStateHome) {
         stateHome = home + "/xdg";
         state = stateHome + "/scenario-composer";
+    } else if (row.setup == StateSetup::InOtherUsersOpenFolder) {
+        folderOf(at("open"), 0777, OtherUid, OtherGid);
+        stateHome = at("open/state");
+        state = stateHome + "/scenario-composer";
+    } else if (row.setup == StateSetup::ThroughOtherUsersLinkInStickyFolder) {
+        // The user's own folder, but the link to it is another user's, who may point it
+        // elsewhere at any time.
+        folderOf(at("sticky"), 01777, 0, 0);
+        folderOf(home + "/elsewhere", 0700, user.uid, user.gid);
+        ASSERT_EQ(::symlink((home + "/elsewhere").c_str(), at("sticky/state").c_str()), 0);
+        ASSERT_EQ(::lchown(at("sticky/state").c_str(), OtherUid, OtherGid), 0);
+        stateHome = at("sticky/state");
+        state = stateHome + "/scenario-composer";
     } else if (row.setup != StateSetup::Missing) {
         folderOf(home + "/.local", 0700, user.uid, user.gid);
         folderOf(home + "/.local/state", 0700, user.uid, user.gid);
@@ -792,6 +820,14 @@ TEST_P(KeepsTheBackupInTheStateFolder, OnlyInAPrivateFolderOfTheUsersOwn) {
     switch (row.setup) {
     case StateSetup::Private:
         folderOf(state, 0700, user.uid, user.gid);
+        break;
+    case StateSetup::ReadableByOthers:
+        folderOf(state, 0755, user.uid, user.gid);
+        break;
+    case StateSetup::HomeOfOtherUser:
+        // The folders below it are the user's; the home itself another user's to rearrange.
+        ASSERT_EQ(::chown(home.c_str(), OtherUid, OtherGid), 0);
+        ASSERT_EQ(::chmod(home.c_str(), 0755), 0);
         break;
     case StateSetup::LinkToOwnFolder:
         folderOf(home + "/elsewhere", 0700, user.uid, user.gid);
@@ -843,12 +879,18 @@ TEST_P(KeepsTheBackupInTheStateFolder, OnlyInAPrivateFolderOfTheUsersOwn) {
 
 INSTANTIATE_TEST_SUITE_P(
     Save, KeepsTheBackupInTheStateFolder,
-    ::testing::Values(StateRow{"MadeWhereMissing", StateSetup::Missing, true},
-                      StateRow{"MadeInXdgStateHome", StateSetup::FromXdgStateHome, true},
-                      StateRow{"Existing", StateSetup::Private, true},
-                      StateRow{"LinkInItsPlace", StateSetup::LinkToOwnFolder, false},
-                      StateRow{"AnotherUsersFolder", StateSetup::OtherUsers, false},
-                      StateRow{"FolderOpenToOthers", StateSetup::Open, false}),
+    ::testing::Values(
+        StateRow{"MadeWhereMissing", StateSetup::Missing, true},
+        StateRow{"MadeInXdgStateHome", StateSetup::FromXdgStateHome, true},
+        StateRow{"Existing", StateSetup::Private, true},
+        StateRow{"ExistingReadableByOthersMadePrivate", StateSetup::ReadableByOthers, true},
+        StateRow{"LinkInItsPlace", StateSetup::LinkToOwnFolder, false},
+        StateRow{"AnotherUsersFolder", StateSetup::OtherUsers, false},
+        StateRow{"FolderOpenToOthers", StateSetup::Open, false},
+        StateRow{"InsideAnotherUsersOpenFolder", StateSetup::InOtherUsersOpenFolder, false},
+        StateRow{"ThroughAnotherUsersLinkInAStickyFolder",
+                 StateSetup::ThroughOtherUsersLinkInStickyFolder, false},
+        StateRow{"HomeOwnedByAnotherUser", StateSetup::HomeOfOtherUser, false}),
     RowName<StateRow>);
 
 // ---------------------------------------------------------------------------------------------
