@@ -9,8 +9,9 @@
 //   left no file at all under the name, and Windows documents a failure of it that does the
 //   same;
 // - a file with other hard links, a file we may not rename over (no delete right), one whose
-//   owner or rights the temporary cannot take, or a folder where no temporary can be made:
-//   written in place. Before the write begins, its earlier content is kept in memory and in a
+//   owner or rights the temporary cannot take, a folder where no temporary can be made, or any
+//   existing file under Wine (where a replacement cannot keep the file's Linux mode): written
+//   in place. Before the write begins, its earlier content is kept in memory and in a
 //   complete, flushed backup: "scn-backup-XXXXXXXX.bak" beside the file, or, where the folder
 //   cannot hold it, "<name>.XXXXXXXX.bak" in %LOCALAPPDATA%\scenario-composer\; without either,
 //   nothing is written and the save fails. A failed write is undone from memory; the backup
@@ -20,7 +21,7 @@
 //
 // Windows renames over no file that is open, so where a rename is refused at the last moment
 // the file is opened again by its path.
-#include "FileSystem.h"
+#include "Win32FileSystem.h"
 
 #include "FileIo.h"
 #include "SaveCases.h"
@@ -50,8 +51,10 @@ public:
           temp_(std::move(temp)), earlier_(std::move(earlier)) {}
 
     // The create step: opens the file at `path` locked, or prepares a new one where there is
-    // none and `mayCreate`; nullptr when the system refuses.
-    static std::unique_ptr<SaveTarget> Open(const std::string& path, bool mayCreate);
+    // none and `mayCreate`; nullptr when the system refuses. An existing file is replaced only
+    // where `mayReplace`.
+    static std::unique_ptr<SaveTarget> Open(const std::string& path, bool mayCreate,
+                                            bool mayReplace);
 
 private:
     CommitResult CommitNewName(std::string_view text) override {
@@ -66,7 +69,7 @@ private:
         // Another program made the file since the create step. It is saved over like any
         // existing file, checked and locked as the create step would have, the text being in
         // hand already.
-        std::unique_ptr<SaveTarget> existing = Open(path_, false);
+        std::unique_ptr<SaveTarget> existing = Open(path_, false, replaceExisting_);
         return existing ? existing->Commit(text) : CommitResult::Refused;
     }
 
@@ -111,13 +114,16 @@ private:
 
     // A folder that takes no temporary of the target's length would not take the target
     // either.
-    static std::unique_ptr<SaveTarget> CreateNew(const std::string& path) {
+    // `replaceExisting` is for a file that another program makes in the meantime.
+    static std::unique_ptr<SaveTarget> CreateNew(const std::string& path, bool replaceExisting) {
         std::wstring name = FullPath(path);
         Temporary temp;
         if (name.empty() || !temp.Make(path))
             return nullptr;
-        return std::make_unique<Win32SaveTarget>(Kind::NewName, path, Handle(), std::move(name),
-                                                 std::move(temp));
+        auto target = std::make_unique<Win32SaveTarget>(Kind::NewName, path, Handle(),
+                                                        std::move(name), std::move(temp));
+        target->replaceExisting_ = replaceExisting;
+        return target;
     }
 
     // The earlier content is read before the text is fetched.
@@ -154,19 +160,22 @@ private:
     std::wstring name_;
     Temporary temp_;
     std::string earlier_;
+    bool replaceExisting_ = true;
 };
 
-std::unique_ptr<SaveTarget> Win32SaveTarget::Open(const std::string& path, bool mayCreate) {
+std::unique_ptr<SaveTarget> Win32SaveTarget::Open(const std::string& path, bool mayCreate,
+                                                  bool mayReplace) {
+    const bool replaceExisting = mayReplace;
     DWORD error = ERROR_SUCCESS;
     // The right to delete is the right to be replaced; without it, write in place.
-    bool mayReplace = true;
     Handle target = OpenUnshared(path, GENERIC_READ | GENERIC_WRITE | DELETE, OPEN_EXISTING, error);
     if (!target && error == ERROR_ACCESS_DENIED) {
         mayReplace = false;
         target = OpenUnshared(path, GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING, error);
     }
     if (!target)
-        return error == ERROR_FILE_NOT_FOUND && mayCreate ? CreateNew(path) : nullptr;
+        return error == ERROR_FILE_NOT_FOUND && mayCreate ? CreateNew(path, replaceExisting)
+                                                          : nullptr;
 
     if (GetFileType(target.get()) != FILE_TYPE_DISK)
         return std::make_unique<Win32SaveTarget>(Kind::Device, path, std::move(target));
@@ -185,16 +194,30 @@ std::unique_ptr<SaveTarget> Win32SaveTarget::Open(const std::string& path, bool 
 
 class Win32FileSystem : public FileSystem {
 public:
+    explicit Win32FileSystem(bool replaceExisting) : replaceExisting_(replaceExisting) {}
+
     std::unique_ptr<SaveTarget> Create(const std::string& path) override {
-        return Win32SaveTarget::Open(path, true);
+        return Win32SaveTarget::Open(path, true, replaceExisting_);
     }
+
+private:
+    bool replaceExisting_;
 };
 
 } // namespace
 
 } // namespace filesave
 
+bool ReplacementKeepsTheMode() {
+    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return !(ntdll && GetProcAddress(ntdll, "wine_get_version"));
+}
+
+std::unique_ptr<FileSystem> MakeWin32FileSystem(bool replaceExisting) {
+    return std::make_unique<filesave::Win32FileSystem>(replaceExisting);
+}
+
 FileSystem& PlatformFileSystem() {
-    static filesave::Win32FileSystem files;
-    return files;
+    static const std::unique_ptr<FileSystem> files = MakeWin32FileSystem(ReplacementKeepsTheMode());
+    return *files;
 }

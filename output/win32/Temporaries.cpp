@@ -53,6 +53,52 @@ std::wstring LocalFolder() {
     return folder + L'\\';
 }
 
+// A security descriptor that lets the process's user alone read, write and delete, and takes
+// nothing from the folder. Under Wine, which gives the user's rights to the group too, the
+// Linux mode is 660 less the umask: 640 under the usual one.
+class UserOnly {
+public:
+    UserOnly() {
+        HANDLE token = nullptr;
+        if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token))
+            return;
+        DWORD size = 0;
+        GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+        user_.resize(size / sizeof(uint64_t) + 1);
+        const bool known =
+            size > 0 && GetTokenInformation(token, TokenUser, user_.data(), size, &size);
+        CloseHandle(token);
+        if (!known)
+            return;
+        PSID sid = reinterpret_cast<TOKEN_USER*>(user_.data())->User.Sid;
+        acl_.resize(
+            (sizeof(ACL) + sizeof(ACCESS_ALLOWED_ACE) + GetLengthSid(sid)) / sizeof(uint64_t) + 1);
+        auto* acl = reinterpret_cast<ACL*>(acl_.data());
+        valid_ =
+            InitializeAcl(acl, static_cast<DWORD>(acl_.size() * sizeof(uint64_t)), ACL_REVISION) &&
+            AddAccessAllowedAce(acl, ACL_REVISION, FILE_GENERIC_READ | FILE_GENERIC_WRITE | DELETE,
+                                sid) &&
+            InitializeSecurityDescriptor(&descriptor_, SECURITY_DESCRIPTOR_REVISION) &&
+            SetSecurityDescriptorDacl(&descriptor_, TRUE, acl, FALSE) &&
+            SetSecurityDescriptorControl(&descriptor_, SE_DACL_PROTECTED, SE_DACL_PROTECTED);
+        attributes_.nLength = sizeof attributes_;
+        attributes_.lpSecurityDescriptor = &descriptor_;
+        attributes_.bInheritHandle = FALSE;
+    }
+    UserOnly(const UserOnly&) = delete;
+    UserOnly& operator=(const UserOnly&) = delete;
+
+    // Null when the user could not be told: nothing is made then.
+    SECURITY_ATTRIBUTES* get() { return valid_ ? &attributes_ : nullptr; }
+
+private:
+    std::vector<uint64_t> user_; // TOKEN_USER, aligned
+    std::vector<uint64_t> acl_;
+    SECURITY_DESCRIPTOR descriptor_{};
+    SECURITY_ATTRIBUTES attributes_{};
+    bool valid_ = false;
+};
+
 bool NameTaken(DWORD error) {
     return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
 }
@@ -186,6 +232,9 @@ bool Backup::Keep(const std::string& path, std::string_view earlier) {
 // In `folder`: "scn-backup-XXXXXXXX.bak", or "<named>.XXXXXXXX.bak" when `named` is given.
 bool Backup::KeepAt(const std::wstring& folder, const std::wstring& named,
                     std::string_view earlier) {
+    UserOnly userOnly;
+    if (!userOnly.get())
+        return false;
     for (int attempt = 0; attempt < 16; ++attempt) {
         wchar_t digits[16];
         std::swprintf(digits, 16, L"%08lx", NextDraw());
@@ -194,7 +243,7 @@ bool Backup::KeepAt(const std::wstring& folder, const std::wstring& named,
                               (named.empty() ? L"scn-backup-" + std::wstring(digits)
                                              : named + L"." + digits) +
                               L".bak",
-                          GENERIC_WRITE | DELETE, error)) {
+                          GENERIC_WRITE | DELETE, error, userOnly.get())) {
             if (NameTaken(error))
                 continue;
             return false;

@@ -15,12 +15,14 @@ namespace filesave {
 // Sets or clears the file's deletion when its last handle closes; needs the DELETE right.
 bool MarkForDeletion(HANDLE h, bool remove);
 
-inline HANDLE CreateNewUnshared(const std::string& path, DWORD access) {
-    return CreateFileA(path.c_str(), access, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+inline HANDLE CreateNewUnshared(const std::string& path, DWORD access,
+                                SECURITY_ATTRIBUTES* security) {
+    return CreateFileA(path.c_str(), access, 0, security, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
                        nullptr);
 }
-inline HANDLE CreateNewUnshared(const std::wstring& path, DWORD access) {
-    return CreateFileW(path.c_str(), access, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+inline HANDLE CreateNewUnshared(const std::wstring& path, DWORD access,
+                                SECURITY_ATTRIBUTES* security) {
+    return CreateFileW(path.c_str(), access, 0, security, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
                        nullptr);
 }
 inline void DeleteByName(const std::string& path) {
@@ -35,11 +37,11 @@ inline void DeleteByName(const std::wstring& path) {
 template <class Path> class PendingFile {
 public:
     // False with the system's reason in `error`; ERROR_CANNOT_MAKE when it could be made but
-    // not marked, and is gone again.
-    bool Create(Path path, DWORD access, DWORD& error) {
+    // not marked, and is gone again. Without `security` it gets what its folder passes on.
+    bool Create(Path path, DWORD access, DWORD& error, SECURITY_ATTRIBUTES* security = nullptr) {
         Remove();
         path_ = std::move(path);
-        const HANDLE made = CreateNewUnshared(path_, access);
+        const HANDLE made = CreateNewUnshared(path_, access, security);
         if (made == INVALID_HANDLE_VALUE) {
             error = GetLastError();
             return false;
@@ -126,6 +128,8 @@ bool TakeOver(HANDLE file, DWORD attributes, HANDLE temp);
 
 // A complete, flushed copy of a file's earlier content, kept locked while an in-place write
 // runs and deleted through its handle afterwards; a process that dies leaves it for the user.
+// Only the saving user may open it, whatever its folder would pass on: the file it copies may
+// have been private.
 class Backup {
 public:
     Backup() = default;

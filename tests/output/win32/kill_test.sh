@@ -7,7 +7,9 @@
 # target.scn.*.bak in %LOCALAPPDATA%\scenario-composer); no temporary (~sc*.tmp, or "~" and hex
 # digits near the path limit) is left, except one holding the whole new text beside the whole
 # earlier one: a kill in the instant between keeping the temporary and renaming it over the
-# target, which no order of the two calls can close. Counts each outcome per kind.
+# target, which no order of the two calls can close. A backup left is open to no one but the
+# saving user. The saves go as on Windows (a file of one link is replaced), although the
+# program itself writes every existing file in place under Wine. Counts each outcome per kind.
 # Usage: kill_test.sh <wine command...> <save_once.exe>
 set -u
 exe=${!#}
@@ -47,7 +49,7 @@ prepare() { # kind name
 
 # Starts the save in the background (`pid`); returns once it has opened its target.
 start_save() {
-    "${wine[@]}" "$exe" "Z:${target//\//\\}" $size n >"$out" 2>/dev/null &
+    "${wine[@]}" "$exe" "Z:${target//\//\\}" $size n as-on-windows >"$out" 2>/dev/null &
     pid=$!
     for ((w = 0; w < 3000; w++)); do
         grep -q ready "$out" 2>/dev/null && return 0
@@ -107,7 +109,15 @@ for kind in "${kinds[@]}"; do
         others=$(find "$dir" -type f ! -name '~*' ! -name 'scn-backup-*.bak' ! -name target.scn \
             ! -name other.scn | wc -l)
         backup_whole=false
-        for b in $backups; do holds "$b" o && backup_whole=true; done
+        for b in $backups; do
+            holds "$b" o && backup_whole=true
+            # It holds what the file held: no one but the saving user may read it (Wine gives
+            # the group the user's rights as well).
+            if [ $((0$(stat -c %a "$b") & 7)) -ne 0 ]; then
+                echo "FAIL $kind $i: a backup open to others, mode $(stat -c %a "$b")"
+                failures=$((failures + 1))
+            fi
+        done
         if holds "$target" n; then
             seen[new]=$((seen[new] + 1))
         elif [ $kind = new ] && [ ! -e "$target" ]; then

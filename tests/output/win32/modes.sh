@@ -1,10 +1,8 @@
 #!/bin/bash
-# Under Wine, a save keeps the Linux mode of a file of mode 644 (the mode a new file gets here),
-# whether it replaces the file or writes it in place, as seen from the Linux side.
-# Wine maps any access rights set on a file to a mode of its own (775 for the rights of a 644
-# file, even for no rights at all), so the save sets none that the new file has already. For
-# other modes (600, 640, 666) the rights differ from a new file's and are set, as Windows needs
-# them, and Wine gives 775 or 777; that is Wine's mapping and not checked here.
+# Under Wine, a save keeps the Linux mode of the file it saves over, whatever the mode, whether
+# the file has one link (Windows would replace it; Wine cannot give a replacement the mode, so
+# the program writes it in place there) or two (written in place everywhere), as seen from the
+# Linux side.
 # Usage: modes.sh <wine command...> <save_once.exe>
 set -u
 exe=${!#}
@@ -34,7 +32,21 @@ while read -r kind before after; do
         echo "ok $kind $before -> $got"
     fi
 done <<'CASES'
+replace 600 600
+replace 640 640
 replace 644 644
+replace 664 664
+replace 666 666
+replace 700 700
+replace 755 755
+replace 775 775
 inplace 600 600
+inplace 640 640
+inplace 644 644
+inplace 664 664
+inplace 666 666
+inplace 700 700
+inplace 755 755
+inplace 775 775
 CASES
 [ $failures -eq 0 ]

@@ -1,7 +1,7 @@
 // Saving on Windows through the file seam, on real files in a scratch folder of the test's own.
 // Run under Wine; where Wine differs from Windows, the case says what it does about it.
-#include "FileSystem.h"
 #include "SaveScenario.h"
+#include "win32/Win32FileSystem.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -88,8 +89,15 @@ Outcome Commit(SaveTarget& target, const std::string& text) {
     return Outcome::CommitFailed;
 }
 
+// The file calls as they go on Windows: an existing file of one link is replaced, under Wine
+// too, where the program itself would write it in place.
+FileSystem& AsOnWindows() {
+    static const std::unique_ptr<FileSystem> files = MakeWin32FileSystem(true);
+    return *files;
+}
+
 Outcome Save(const std::string& path, const std::string& text) {
-    std::unique_ptr<SaveTarget> target = PlatformFileSystem().Create(path);
+    std::unique_ptr<SaveTarget> target = AsOnWindows().Create(path);
     return target ? Commit(*target, text) : Outcome::CreateRefused;
 }
 
@@ -148,7 +156,7 @@ TEST_F(Win32Save, NewNameAppearsWithTheWholeTextAndNothingBeside) {
             const std::string folder = c.folder.empty() ? dir_ : At(c.folder);
             RemoveTree(folder + "\\" + c.name);
             const std::vector<std::string> before = Entries(folder);
-            std::unique_ptr<SaveTarget> target = PlatformFileSystem().Create(typed);
+            std::unique_ptr<SaveTarget> target = AsOnWindows().Create(typed);
             ASSERT_TRUE(target);
             // Until the text is complete, only a temporary beside it shows, not the name.
             const std::vector<std::string> during = Entries(folder);
@@ -205,7 +213,7 @@ TEST_F(Win32Save, TargetJustWithinThePathLimitIsSavedTheSameWay) {
     for (const std::string& path : {target, name, target}) {
         SCOPED_TRACE(path);
         const std::vector<std::string> before = Entries(folder);
-        std::unique_ptr<SaveTarget> save = PlatformFileSystem().Create(path);
+        std::unique_ptr<SaveTarget> save = AsOnWindows().Create(path);
         ASSERT_TRUE(save);
         const std::vector<std::string> during = Entries(folder);
         EXPECT_EQ(during.size(), before.size() + 1) << "a temporary beside the target";
@@ -266,9 +274,45 @@ TEST_F(Win32Save, OverwriteKeepsTheFilesAccessRights) {
     EXPECT_EQ(AccessRights(At("rights.scn")), before);
 }
 
+// The file's identity: a replaced file is another file under the same name.
+std::optional<std::pair<DWORD, DWORD>> FileIndex(const std::string& path) {
+    HANDLE h = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return std::nullopt;
+    BY_HANDLE_FILE_INFORMATION info{};
+    const BOOL known = GetFileInformationByHandle(h, &info);
+    CloseHandle(h);
+    if (!known)
+        return std::nullopt;
+    return std::make_pair(info.nFileIndexHigh, info.nFileIndexLow);
+}
+
+// Windows replaces a file of one link by a complete temporary; Wine cannot give a replacement
+// the file's Linux mode, so there the program writes the file itself, behind a backup that
+// goes again. Either way the folder holds just the file with the new text.
+TEST_F(Win32Save, ExistingFileIsReplacedOnWindowsAndKeptUnderWine) {
+    WriteBytes(At("own.scn"), "earlier text");
+    const auto before = FileIndex(At("own.scn"));
+    ASSERT_TRUE(before);
+    std::unique_ptr<SaveTarget> target = PlatformFileSystem().Create("own.scn");
+    ASSERT_TRUE(target);
+    EXPECT_EQ(Commit(*target, "new"), Outcome::Saved);
+    target.reset();
+    EXPECT_EQ(ReadBytes(At("own.scn")), "new");
+    EXPECT_EQ(Entries(dir_), std::vector<std::string>{"own.scn"});
+    const bool kept = FileIndex(At("own.scn")) == before;
+    EXPECT_EQ(kept, !ReplacementKeepsTheMode());
+    // This suite runs under Wine; a run on Windows checks the replace.
+    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    if (ntdll && GetProcAddress(ntdll, "wine_get_version")) {
+        EXPECT_FALSE(ReplacementKeepsTheMode());
+    }
+}
+
 TEST_F(Win32Save, TargetIsLockedWhileTheSaveRuns) {
     WriteBytes(At("locked.scn"), "earlier");
-    std::unique_ptr<SaveTarget> target = PlatformFileSystem().Create("locked.scn");
+    std::unique_ptr<SaveTarget> target = AsOnWindows().Create("locked.scn");
     ASSERT_TRUE(target);
     const DWORD shareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
     HANDLE other = CreateFileA(At("locked.scn").c_str(), GENERIC_READ, shareAll, nullptr,
@@ -301,7 +345,7 @@ TEST_F(Win32Save, NameMadeByAnotherProgramDuringTheSave) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         RemoveTree(At("appeared.scn"));
-        std::unique_ptr<SaveTarget> target = PlatformFileSystem().Create("appeared.scn");
+        std::unique_ptr<SaveTarget> target = AsOnWindows().Create("appeared.scn");
         ASSERT_TRUE(target);
         WriteBytes(At("appeared.scn"), "theirs");
         if (c.attributes) {
@@ -321,8 +365,8 @@ TEST_F(Win32Save, NameMadeByAnotherProgramDuringTheSave) {
 
 TEST_F(Win32Save, DroppedWithoutCommitLeavesEverythingAsItWas) {
     WriteBytes(At("kept.scn"), "earlier");
-    PlatformFileSystem().Create("kept.scn").reset();
-    PlatformFileSystem().Create("never.scn").reset();
+    AsOnWindows().Create("kept.scn").reset();
+    AsOnWindows().Create("never.scn").reset();
     EXPECT_EQ(ReadBytes(At("kept.scn")), "earlier");
     EXPECT_EQ(Entries(dir_), std::vector<std::string>{"kept.scn"});
 }
@@ -334,7 +378,7 @@ TEST(Win32SaveHeld, OpensASaveAndWaitsToBeEnded) {
     const char* event = std::getenv("SC_SAVE_HELD_EVENT");
     if (!path || !event)
         GTEST_SKIP() << "run as a child by SaveEndedFromOutsideLeavesNothingBeside";
-    std::unique_ptr<SaveTarget> target = PlatformFileSystem().Create(path);
+    std::unique_ptr<SaveTarget> target = AsOnWindows().Create(path);
     ASSERT_TRUE(target);
     HANDLE opened = OpenEventA(EVENT_MODIFY_STATE, FALSE, event);
     ASSERT_NE(opened, nullptr);
