@@ -347,7 +347,7 @@ int benchSave(const std::string& dir) {
         floor.push_back(rawMs + durable.back());
         {
             const auto start = Clock::now();
-            SaveScenario(savedName, area->text);
+            SaveScenario(savedName, [&] { return area->text.FullText(); });
             save.push_back(secondsSince(start) * 1e3);
         }
         {
@@ -398,7 +398,7 @@ int benchSaveMemory(const std::string& dir) {
         std::fprintf(stderr, "save-memory: the peak could not be reset\n");
         return 1;
     }
-    SaveScenario(savedName, area->text);
+    SaveScenario(savedName, [&] { return area->text.FullText(); });
     const long after = procStatusKb("VmHWM:");
     std::remove((savedName + ".scn").c_str());
 

@@ -1,7 +1,6 @@
 #include "SaveScenario.h"
 
 #include "FileSystem.h"
-#include "ScenarioText.h"
 
 #include <memory>
 
@@ -22,12 +21,4 @@ void SaveScenario(std::string_view filenameText, const std::function<std::string
         break;
     }
     throw CommandError("Stream write error");
-}
-
-void SaveScenario(std::string_view filenameText, const std::function<std::string()>& fullText) {
-    SaveScenario(filenameText, fullText, PlatformFileSystem());
-}
-
-void SaveScenario(std::string_view filenameText, const ScenarioText& text) {
-    SaveScenario(filenameText, [&text] { return text.FullText(); });
 }

@@ -250,7 +250,7 @@ void TForm1::bind(QPushButton* button, void (TForm1::*handler)()) {
 }
 
 void TForm1::Button1Click() {
-    SaveScenario(text(filename), *text_);
+    SaveScenario(text(filename), [this] { return text_->FullText(); });
 }
 
 void TForm1::Button2Click() {

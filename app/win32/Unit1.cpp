@@ -274,7 +274,7 @@ void TForm1::click(const Control& control) {
 }
 
 void TForm1::Button1Click() {
-    SaveScenario(WindowText(filename), *text_);
+    SaveScenario(WindowText(filename), [this] { return text_->FullText(); });
 }
 
 void TForm1::Button2Click() {

@@ -9,15 +9,16 @@
 // - a device or pipe: written in place, given a few seconds to take the text.
 // In sticky shared folders, what another user planted under the name is neither followed nor
 // opened.
-#include "PosixFileSystem.h"
+#include "FileCalls.h"
 
 #include "FileIo.h"
-#include "SaveCases.h"
+#include "SaveSequence.h"
 #include "Temporaries.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,79 +31,77 @@ namespace filesave {
 
 namespace {
 
-class PosixSaveTarget : public SaveCases {
+// The file calls of one save, all through the descriptors of the folder and of the file.
+class PosixFileCalls : public FileCalls {
 public:
-    PosixSaveTarget(Fd folder, std::string name, Kind kind, Fd file, const struct stat& st,
-                    bool unnamedTemporaries)
-        : SaveCases(kind), folder_(std::move(folder)), name_(std::move(name)),
-          file_(std::move(file)), st_(st), unnamed_(unnamedTemporaries) {}
+    PosixFileCalls(Fd folder, std::string name, Fd file, const struct stat& st,
+                   bool unnamedTemporaries)
+        : folder_(std::move(folder)), name_(std::move(name)), file_(std::move(file)), st_(st),
+          unnamed_(unnamedTemporaries) {}
 
-    // The create step's share of the work: whatever can be refused is tried now, before the
-    // text is fetched. False when the file cannot be saved.
-    bool Prepare() {
-        if (kind_ == Kind::NewName)
-            return temporary_.Make(folder_.get(), 0666, unnamed_);
-        if (kind_ == Kind::Replace && !MakeReplacement())
-            kind_ = Kind::InPlace;
-        return true;
+    // The create step's share of the work for `kind`: whatever can be refused is tried now,
+    // before the text is fetched. The kind the save goes, or nullopt when it cannot be saved.
+    std::optional<SaveKind> Prepare(SaveKind kind) {
+        if (kind == SaveKind::NewName)
+            return temporary_.Make(folder_.get(), 0666, unnamed_) ? std::optional(kind)
+                                                                  : std::nullopt;
+        if (kind == SaveKind::Replace && !MakeReplacement())
+            return SaveKind::InPlace;
+        return kind;
     }
+
+    bool WriteTemporary(std::string_view text) override {
+        return WriteAllAt(temporary_.fd(), text) && ::fsync(temporary_.fd()) == 0;
+    }
+
+    Published PublishTemporary(bool replace) override {
+        if (temporary_.Publish(name_, replace))
+            return Published::Done;
+        const bool taken = errno == EEXIST;
+        if (replace)
+            temporary_.Discard();
+        return taken && !replace ? Published::NameTaken : Published::Refused;
+    }
+
+    bool SyncName() override { return SyncFolder(folder_.get()); }
+
+    // Opens the file that now stands at the name, in the folder resolved before, as the create
+    // step would have; the temporary stays only if it can stand in for that file.
+    std::optional<SaveKind> TakeTheNameOver() override {
+        file_ = Fd(::openat(folder_.get(), name_.c_str(),
+                            O_RDWR | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+        if (!file_ || ::fstat(file_.get(), &st_) != 0 || !S_ISREG(st_.st_mode) ||
+            !MayOpenIn(folder_.get(), st_)) {
+            temporary_.Discard();
+            return std::nullopt;
+        }
+        if (st_.st_nlink == 1 && TakeOverAttributes(file_.get(), st_, temporary_.fd()))
+            return SaveKind::Replace;
+        temporary_.Discard();
+        return SaveKind::InPlace;
+    }
+
+    // The file stays open throughout; a refused rename changed nothing.
+    bool ReopenForInPlace() override { return true; }
+
+    bool ReadEarlier(std::string& earlier) override {
+        return ReadAll(file_.get(), st_.st_size, earlier);
+    }
+    bool KeepBackup(std::string_view earlier) override {
+        return backup_.Keep(folder_.get(), name_, earlier, unnamed_);
+    }
+    void DropBackup() override { backup_.Drop(); }
+    bool WriteAt(std::string_view bytes, std::size_t offset, std::size_t& written) override {
+        return WriteAllAt(file_.get(), bytes, static_cast<off_t>(offset), written);
+    }
+    bool Truncate(std::size_t size) override {
+        return ::ftruncate(file_.get(), static_cast<off_t>(size)) == 0;
+    }
+    bool Sync() override { return ::fsync(file_.get()) == 0; }
+
+    bool WriteInTime(std::string_view text) override { return WriteAllInTime(file_.get(), text); }
 
 private:
-    CommitResult CommitNewName(std::string_view text) override {
-        if (!WriteAllAt(temporary_.fd(), text) || ::fsync(temporary_.fd()) != 0)
-            return CommitResult::WriteFailed;
-        if (temporary_.Publish(name_, false))
-            return FolderSynced();
-        if (errno != EEXIST || !TakeTheNameOver())
-            return CommitResult::Refused;
-        // Another program made the file since the create step; it is overwritten like any
-        // existing file, the text being in hand already.
-        return kind_ == Kind::Replace ? PublishOrWriteInPlace(text) : CommitInPlace(text);
-    }
-
-    CommitResult CommitReplace(std::string_view text) override {
-        if (!WriteAllAt(temporary_.fd(), text) || ::fsync(temporary_.fd()) != 0)
-            return CommitResult::WriteFailed;
-        return PublishOrWriteInPlace(text);
-    }
-
-    // The file keeps its identity: same inode, links, owner and attributes. Its earlier
-    // content is read first and kept, in memory and in a complete, synced backup, until the
-    // new text is through, and put back if writing fails. Without a backup nothing is written:
-    // a kill part-way would lose the earlier content.
-    CommitResult CommitInPlace(std::string_view text) override {
-        std::string earlier;
-        Backup backup;
-        if (!ReadAll(file_.get(), st_.st_size, earlier) ||
-            !backup.Keep(folder_.get(), name_, earlier, unnamed_))
-            return CommitResult::WriteFailed;
-
-        std::size_t written = 0;
-        bool truncated = false;
-        if (WriteAllAt(file_.get(), text, 0, written) &&
-            (text.size() >= earlier.size() ||
-             (truncated = ::ftruncate(file_.get(), static_cast<off_t>(text.size())) == 0)) &&
-            ::fsync(file_.get()) == 0) {
-            backup.Drop();
-            return CommitResult::Saved;
-        }
-        // Only what was overwritten goes back, so that restoring needs no room that the
-        // failed write could not get; then the length as it was.
-        const std::size_t touched = truncated ? earlier.size() : std::min(written, earlier.size());
-        const bool restored =
-            WriteAllAt(file_.get(), std::string_view(earlier).substr(0, touched)) &&
-            ::ftruncate(file_.get(), static_cast<off_t>(earlier.size())) == 0 &&
-            ::fsync(file_.get()) == 0;
-        // Should even that fail, the backup stays for the user.
-        if (restored)
-            backup.Drop();
-        return CommitResult::WriteFailed;
-    }
-
-    CommitResult CommitDevice(std::string_view text) override {
-        return WriteAllInTime(file_.get(), text) ? CommitResult::Saved : CommitResult::WriteFailed;
-    }
-
     // A file with other links is written in place, and so is one whose owner, mode and
     // attributes a temporary cannot take.
     bool MakeReplacement() {
@@ -114,40 +113,12 @@ private:
         return false;
     }
 
-    // The complete, synced temporary takes the name. A rename that is not allowed (a sticky
-    // folder, a mount point) leaves writing in place.
-    CommitResult PublishOrWriteInPlace(std::string_view text) {
-        if (temporary_.Publish(name_, true))
-            return FolderSynced();
-        temporary_.Discard();
-        return CommitInPlace(text);
-    }
-
-    CommitResult FolderSynced() {
-        return SyncFolder(folder_.get()) ? CommitResult::Saved : CommitResult::WriteFailed;
-    }
-
-    // Opens the file that now stands at the name, in the folder resolved before, as the create
-    // step would have; the temporary stays only if it can stand in for that file.
-    bool TakeTheNameOver() {
-        file_ = Fd(::openat(folder_.get(), name_.c_str(),
-                            O_RDWR | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
-        if (!file_ || ::fstat(file_.get(), &st_) != 0 || !S_ISREG(st_.st_mode) ||
-            !MayOpenIn(folder_.get(), st_))
-            return false;
-        kind_ = Kind::Replace;
-        if (st_.st_nlink != 1 || !TakeOverAttributes(file_.get(), st_, temporary_.fd())) {
-            temporary_.Discard();
-            kind_ = Kind::InPlace;
-        }
-        return true;
-    }
-
     Fd folder_;
     std::string name_;
     Fd file_;
     struct stat st_;
     Temporary temporary_;
+    Backup backup_;
     bool unnamed_;
 };
 
@@ -173,8 +144,7 @@ public:
                 struct stat st {};
                 if (::fstat(file.get(), &st) != 0 || !MayOpenIn(folder.get(), st))
                     return nullptr;
-                const auto kind = S_ISREG(st.st_mode) ? PosixSaveTarget::Kind::Replace
-                                                      : PosixSaveTarget::Kind::Device;
+                const SaveKind kind = S_ISREG(st.st_mode) ? SaveKind::Replace : SaveKind::Device;
                 if (S_ISFIFO(st.st_mode)) {
                     file.Reset(); // its read end would count as the pipe's reader
                     file = PipeWriter(folder.get(), name, st);
@@ -185,8 +155,8 @@ public:
                                 st);
             }
             if (errno == ENOENT)
-                return Prepared(unnamed_, std::move(folder), std::move(name),
-                                PosixSaveTarget::Kind::NewName, Fd(), {});
+                return Prepared(unnamed_, std::move(folder), std::move(name), SaveKind::NewName,
+                                Fd(), {});
             if (errno != ELOOP)
                 return nullptr;
             std::string target;
@@ -205,13 +175,13 @@ public:
 
 private:
     static std::unique_ptr<SaveTarget> Prepared(bool unnamed, Fd folder, std::string name,
-                                                PosixSaveTarget::Kind kind, Fd file,
-                                                const struct stat& st) {
-        auto target = std::make_unique<PosixSaveTarget>(std::move(folder), std::move(name), kind,
-                                                        std::move(file), st, unnamed);
-        if (!target->Prepare())
+                                                SaveKind kind, Fd file, const struct stat& st) {
+        auto files = std::make_unique<PosixFileCalls>(std::move(folder), std::move(name),
+                                                      std::move(file), st, unnamed);
+        const std::optional<SaveKind> prepared = files->Prepare(kind);
+        if (!prepared)
             return nullptr;
-        return target;
+        return std::make_unique<SaveSequence>(*prepared, std::move(files));
     }
 
     // A pipe is written write-only: opened for reading too, the program would be a reader of

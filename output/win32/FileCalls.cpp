@@ -21,13 +21,14 @@
 //
 // Windows renames over no file that is open, so where a rename is refused at the last moment
 // the file is opened again by its path.
-#include "Win32FileSystem.h"
+#include "FileCalls.h"
 
 #include "FileIo.h"
-#include "SaveCases.h"
+#include "SaveSequence.h"
 #include "Temporaries.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -41,163 +42,139 @@ namespace {
 constexpr DWORD RefusedAttributes =
     FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
 
-class Win32SaveTarget : public SaveCases {
+// A read-only, hidden or system file is not saved over, as CreateFile with normal attributes
+// refuses it. The name is asked too: Wine reports the hidden attribute of a dot-file by name
+// only, and the file, held unshared, cannot change in between.
+bool IsRefused(const BY_HANDLE_FILE_INFORMATION& info, const std::string& path) {
+    const DWORD byName = GetFileAttributesA(path.c_str());
+    return (info.dwFileAttributes & RefusedAttributes) ||
+           (byName != INVALID_FILE_ATTRIBUTES && (byName & RefusedAttributes));
+}
+
+// The file calls of one save, by the path as typed and the handles opened from it.
+class Win32FileCalls : public FileCalls {
 public:
-    // `file` is the target, locked; `name` its full path for a rename, `temp` the temporary
-    // that takes it; `earlier` the content that an in-place write keeps.
-    Win32SaveTarget(Kind kind, std::string path, Handle file, std::wstring name = {},
-                    Temporary temp = {}, std::string earlier = {})
-        : SaveCases(kind), path_(std::move(path)), file_(std::move(file)), name_(std::move(name)),
-          temp_(std::move(temp)), earlier_(std::move(earlier)) {}
+    Win32FileCalls(std::string path, bool replaceExisting)
+        : path_(std::move(path)), replaceExisting_(replaceExisting) {}
 
-    // The create step: opens the file at `path` locked, or prepares a new one where there is
-    // none and `mayCreate`; nullptr when the system refuses. An existing file is replaced only
-    // where `mayReplace`.
-    static std::unique_ptr<SaveTarget> Open(const std::string& path, bool mayCreate,
-                                            bool mayReplace);
-
-private:
-    CommitResult CommitNewName(std::string_view text) override {
-        if (!WriteAll(temp_.get(), text) || !FlushFileBuffers(temp_.get()))
-            return CommitResult::WriteFailed;
+    // The create step: opens the file locked, or prepares a new one where there is none and
+    // `mayCreate`. The kind the save goes, or nullopt when the system refuses.
+    std::optional<SaveKind> Open(bool mayCreate) {
         DWORD error = ERROR_SUCCESS;
-        if (temp_.Publish(name_, false, error))
-            return CommitResult::Saved;
-        temp_ = Temporary();
-        if (error != ERROR_ALREADY_EXISTS && error != ERROR_FILE_EXISTS)
-            return CommitResult::Refused;
-        // Another program made the file since the create step. It is saved over like any
-        // existing file, checked and locked as the create step would have, the text being in
-        // hand already.
-        std::unique_ptr<SaveTarget> existing = Open(path_, false, replaceExisting_);
-        return existing ? existing->Commit(text) : CommitResult::Refused;
+        // The right to delete is the right to be replaced; without it, write in place.
+        bool mayReplace = replaceExisting_;
+        file_ = OpenUnshared(path_, GENERIC_READ | GENERIC_WRITE | DELETE, OPEN_EXISTING, error);
+        if (!file_ && error == ERROR_ACCESS_DENIED) {
+            mayReplace = false;
+            file_ = OpenUnshared(path_, GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING, error);
+        }
+        if (!file_) {
+            // A folder that takes no temporary of the target's length would not take the
+            // target either.
+            if (error != ERROR_FILE_NOT_FOUND || !mayCreate)
+                return std::nullopt;
+            name_ = FullPath(path_);
+            if (name_.empty() || !temp_.Make(path_))
+                return std::nullopt;
+            return SaveKind::NewName;
+        }
+        if (GetFileType(file_.get()) != FILE_TYPE_DISK)
+            return SaveKind::Device;
+        BY_HANDLE_FILE_INFORMATION info{};
+        if (!GetFileInformationByHandle(file_.get(), &info) || IsRefused(info, path_))
+            return std::nullopt;
+        name_ = FullPath(path_);
+        if (mayReplace && info.nNumberOfLinks == 1 && !name_.empty() && temp_.Make(path_)) {
+            if (TakeOver(file_.get(), info.dwFileAttributes, temp_.get()))
+                return SaveKind::Replace;
+            temp_ = Temporary();
+        }
+        return ReadTheEarlier() ? std::optional(SaveKind::InPlace) : std::nullopt;
     }
 
-    CommitResult CommitReplace(std::string_view text) override {
-        if (!WriteAll(temp_.get(), text) || !FlushFileBuffers(temp_.get()))
-            return CommitResult::WriteFailed;
+    bool WriteTemporary(std::string_view text) override {
+        return SeekToStart(temp_.get()) && WriteAll(temp_.get(), text) &&
+               SetEndOfFile(temp_.get()) && FlushFileBuffers(temp_.get());
+    }
+
+    Published PublishTemporary(bool replace) override {
         // Windows renames over no file that is open, and our lock shares nothing, so the lock
         // ends only now, with the complete text on disk beside it. Whoever takes the file in
         // the moment between makes the rename fail, and the earlier file stays as it was.
-        file_.Close();
+        if (replace)
+            file_.Close();
         DWORD error = ERROR_SUCCESS;
-        if (temp_.Publish(name_, true, error))
-            return CommitResult::Saved;
-        // The rename was refused and the earlier file stands: write in place, as for a file
-        // that cannot be renamed over.
+        if (temp_.Publish(name_, replace, error))
+            return Published::Done;
         temp_ = Temporary();
-        std::unique_ptr<SaveTarget> inPlace = ReopenInPlace(path_);
-        return inPlace ? inPlace->Commit(text) : CommitResult::Refused;
+        return !replace && (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS)
+                   ? Published::NameTaken
+                   : Published::Refused;
     }
 
-    // Without a backup on disk a kill inside the write would lose the file: nothing is written.
-    CommitResult CommitInPlace(std::string_view text) override {
-        Backup backup;
-        if (!backup.Keep(path_, earlier_))
-            return CommitResult::WriteFailed;
-        if (SeekToStart(file_.get()) && WriteAll(file_.get(), text) && SetEndOfFile(file_.get()) &&
-            FlushFileBuffers(file_.get())) {
-            backup.Drop();
-            return CommitResult::Saved;
-        }
-        // What the failed write left goes; the earlier content fitted before, so it fits.
-        // Should even that fail, the backup stays for the user.
-        if (SeekToStart(file_.get()) && WriteAll(file_.get(), earlier_) &&
-            SetEndOfFile(file_.get()) && FlushFileBuffers(file_.get()))
-            backup.Drop();
-        return CommitResult::WriteFailed;
+    // Publishing flushed the rename already.
+    bool SyncName() override { return true; }
+
+    // Checked and locked as the create step would have.
+    std::optional<SaveKind> TakeTheNameOver() override {
+        const std::optional<SaveKind> kind = Open(false);
+        if (kind == SaveKind::Replace || kind == SaveKind::InPlace)
+            return kind;
+        return std::nullopt;
     }
 
-    CommitResult CommitDevice(std::string_view text) override {
-        return WriteAllInTime(file_.get(), text) ? CommitResult::Saved : CommitResult::WriteFailed;
-    }
-
-    // A folder that takes no temporary of the target's length would not take the target
-    // either.
-    // `replaceExisting` is for a file that another program makes in the meantime.
-    static std::unique_ptr<SaveTarget> CreateNew(const std::string& path, bool replaceExisting) {
-        std::wstring name = FullPath(path);
-        Temporary temp;
-        if (name.empty() || !temp.Make(path))
-            return nullptr;
-        auto target = std::make_unique<Win32SaveTarget>(Kind::NewName, path, Handle(),
-                                                        std::move(name), std::move(temp));
-        target->replaceExisting_ = replaceExisting;
-        return target;
-    }
-
-    // The earlier content is read before the text is fetched.
-    static std::unique_ptr<SaveTarget> InPlaceOverExisting(Handle file, const std::string& path) {
-        std::string earlier;
-        if (!ReadAll(file.get(), earlier))
-            return nullptr;
-        return std::make_unique<Win32SaveTarget>(Kind::InPlace, path, std::move(file),
-                                                 std::wstring(), Temporary(), std::move(earlier));
-    }
-
-    // Opens `path` again for the in-place write when a replace was refused at the last moment.
-    static std::unique_ptr<SaveTarget> ReopenInPlace(const std::string& path) {
+    // The lock ended for the rename: the file is opened again by its path.
+    bool ReopenForInPlace() override {
         DWORD error = ERROR_SUCCESS;
-        Handle file = OpenUnshared(path, GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING, error);
+        file_ = OpenUnshared(path_, GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING, error);
         BY_HANDLE_FILE_INFORMATION info{};
-        if (!file || GetFileType(file.get()) != FILE_TYPE_DISK ||
-            !GetFileInformationByHandle(file.get(), &info) || IsRefused(info, path))
-            return nullptr;
-        return InPlaceOverExisting(std::move(file), path);
+        return file_ && GetFileType(file_.get()) == FILE_TYPE_DISK &&
+               GetFileInformationByHandle(file_.get(), &info) && !IsRefused(info, path_) &&
+               ReadTheEarlier();
     }
 
-    // A read-only, hidden or system file is not saved over, as CreateFile with normal
-    // attributes refuses it. The name is asked too: Wine reports the hidden attribute of a
-    // dot-file by name only, and the file, held unshared, cannot change in between.
-    static bool IsRefused(const BY_HANDLE_FILE_INFORMATION& info, const std::string& path) {
-        const DWORD byName = GetFileAttributesA(path.c_str());
-        return (info.dwFileAttributes & RefusedAttributes) ||
-               (byName != INVALID_FILE_ATTRIBUTES && (byName & RefusedAttributes));
+    bool ReadEarlier(std::string& earlier) override {
+        earlier = earlier_;
+        return true;
+    }
+    bool KeepBackup(std::string_view earlier) override { return backup_.Keep(path_, earlier); }
+    void DropBackup() override { backup_.Drop(); }
+    bool WriteAt(std::string_view bytes, std::size_t offset, std::size_t& written) override {
+        return SeekTo(file_.get(), offset) && WriteAll(file_.get(), bytes, written);
+    }
+    bool Truncate(std::size_t size) override {
+        return SeekTo(file_.get(), size) && SetEndOfFile(file_.get());
+    }
+    bool Sync() override { return FlushFileBuffers(file_.get()); }
+
+    bool WriteInTime(std::string_view text) override { return WriteAllInTime(file_.get(), text); }
+
+private:
+    // The earlier content is read before the text is fetched.
+    bool ReadTheEarlier() {
+        earlier_.clear();
+        return ReadAll(file_.get(), earlier_);
     }
 
     std::string path_;
-    Handle file_;
-    std::wstring name_;
-    Temporary temp_;
+    bool replaceExisting_;
+    Handle file_;       // the target, locked
+    std::wstring name_; // its full path, for a rename
+    Temporary temp_;    // what takes its place
     std::string earlier_;
-    bool replaceExisting_ = true;
+    Backup backup_;
 };
-
-std::unique_ptr<SaveTarget> Win32SaveTarget::Open(const std::string& path, bool mayCreate,
-                                                  bool mayReplace) {
-    const bool replaceExisting = mayReplace;
-    DWORD error = ERROR_SUCCESS;
-    // The right to delete is the right to be replaced; without it, write in place.
-    Handle target = OpenUnshared(path, GENERIC_READ | GENERIC_WRITE | DELETE, OPEN_EXISTING, error);
-    if (!target && error == ERROR_ACCESS_DENIED) {
-        mayReplace = false;
-        target = OpenUnshared(path, GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING, error);
-    }
-    if (!target)
-        return error == ERROR_FILE_NOT_FOUND && mayCreate ? CreateNew(path, replaceExisting)
-                                                          : nullptr;
-
-    if (GetFileType(target.get()) != FILE_TYPE_DISK)
-        return std::make_unique<Win32SaveTarget>(Kind::Device, path, std::move(target));
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (!GetFileInformationByHandle(target.get(), &info) || IsRefused(info, path))
-        return nullptr;
-    std::wstring name = FullPath(path);
-    if (mayReplace && info.nNumberOfLinks == 1 && !name.empty()) {
-        Temporary temp;
-        if (temp.Make(path) && TakeOver(target.get(), info.dwFileAttributes, temp.get()))
-            return std::make_unique<Win32SaveTarget>(Kind::Replace, path, std::move(target),
-                                                     std::move(name), std::move(temp));
-    }
-    return InPlaceOverExisting(std::move(target), path);
-}
 
 class Win32FileSystem : public FileSystem {
 public:
     explicit Win32FileSystem(bool replaceExisting) : replaceExisting_(replaceExisting) {}
 
     std::unique_ptr<SaveTarget> Create(const std::string& path) override {
-        return Win32SaveTarget::Open(path, true, replaceExisting_);
+        auto files = std::make_unique<Win32FileCalls>(path, replaceExisting_);
+        const std::optional<SaveKind> kind = files->Open(true);
+        if (!kind)
+            return nullptr;
+        return std::make_unique<SaveSequence>(*kind, std::move(files));
     }
 
 private:

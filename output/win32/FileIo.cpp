@@ -36,16 +36,29 @@ bool SeekToStart(HANDLE h) {
     return SetFilePointerEx(h, zero, nullptr, FILE_BEGIN) != 0;
 }
 
-bool WriteAll(HANDLE h, std::string_view bytes) {
+bool SeekTo(HANDLE h, size_t offset) {
+    LARGE_INTEGER at{};
+    at.QuadPart = static_cast<LONGLONG>(offset);
+    return SetFilePointerEx(h, at, nullptr, FILE_BEGIN) != 0;
+}
+
+bool WriteAll(HANDLE h, std::string_view bytes, size_t& written) {
     constexpr size_t Piece = 1u << 30;
-    while (!bytes.empty()) {
-        const DWORD asked = static_cast<DWORD>(bytes.size() < Piece ? bytes.size() : Piece);
-        DWORD written = 0;
-        if (!WriteFile(h, bytes.data(), asked, &written, nullptr) || written == 0)
+    written = 0;
+    while (written < bytes.size()) {
+        const size_t left = bytes.size() - written;
+        const DWORD asked = static_cast<DWORD>(left < Piece ? left : Piece);
+        DWORD done = 0;
+        if (!WriteFile(h, bytes.data() + written, asked, &done, nullptr) || done == 0)
             return false;
-        bytes.remove_prefix(written);
+        written += done;
     }
     return true;
+}
+
+bool WriteAll(HANDLE h, std::string_view bytes) {
+    size_t written = 0;
+    return WriteAll(h, bytes, written);
 }
 
 bool WriteAllInTime(HANDLE h, std::string_view bytes) {

@@ -44,8 +44,10 @@ private:
 Handle OpenUnshared(const std::string& path, DWORD access, DWORD disposition, DWORD& error);
 
 bool SeekToStart(HANDLE h);
+bool SeekTo(HANDLE h, size_t offset);
 
-// WriteFile counts in DWORD; a text beyond that goes in pieces.
+// WriteFile counts in DWORD; a text beyond that goes in pieces. `written` tells how far it got.
+bool WriteAll(HANDLE h, std::string_view bytes, size_t& written);
 bool WriteAll(HANDLE h, std::string_view bytes);
 
 // A pipe or device that takes no text leaves WriteFile waiting for ever, and the window with

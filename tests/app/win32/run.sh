@@ -697,9 +697,7 @@ case_startup_failure() {
 
 cases=(case_start case_worked_example case_keyboard case_paste case_failed_save case_accent case_scrolling
     case_double_density case_start_request case_show_requests case_startup_failure case_out_of_memory
-    case_long_failure_text case_accessible_names)
-# The refusals belong to the Windows file side of saving; run them once it is in the build.
-[ -f "$root/output/win32/SavePolicy.cpp" ] && cases+=(case_refused_files)
+    case_long_failure_text case_accessible_names case_refused_files)
 for c in "${cases[@]}"; do
     [ -n "${SC_WIN32_CASES:-}" ] && [[ " $SC_WIN32_CASES " != *" $c "* ]] && continue
     run_case "$c"

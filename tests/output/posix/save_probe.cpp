@@ -8,7 +8,7 @@
 // save's own allocations run out. Prints the failure message, if any.
 // Exit: 0 saved, 1 failure message, 2 misuse, 3 out of memory.
 #include "SaveScenario.h"
-#include "posix/PosixFileSystem.h"
+#include "posix/FileCalls.h"
 
 #include <cstdio>
 #include <cstdlib>

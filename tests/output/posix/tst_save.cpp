@@ -215,7 +215,7 @@ TEST_F(SaveTest, SavesTheTextAreasText) {
                                  "by hand \xE2\x9C\x93\r\n\r\nsecond\r\nBEGIN_SHIPS\r\n\r\n";
     ASSERT_EQ(text.FullText(), expected);
 
-    EXPECT_NO_THROW(SaveScenario("m", text));
+    EXPECT_NO_THROW(SaveScenario("m", [&text] { return text.FullText(); }));
     EXPECT_EQ(ReadFile(at("m.scn")), expected);
     EXPECT_EQ(text.FullText(), expected);
 }

@@ -6,7 +6,7 @@
 //   save_once hold
 // Waits until it is ended: under Wine it keeps the server up between the saves, each of
 // which would otherwise start it afresh.
-#include "win32/Win32FileSystem.h"
+#include "win32/FileCalls.h"
 
 #include <windows.h>
 

@@ -1,7 +1,7 @@
 // Saving on Windows through the file seam, on real files in a scratch folder of the test's own.
 // Run under Wine; where Wine differs from Windows, the case says what it does about it.
 #include "SaveScenario.h"
-#include "win32/Win32FileSystem.h"
+#include "win32/FileCalls.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
