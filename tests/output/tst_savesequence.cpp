@@ -1,5 +1,6 @@
 // The one sequence of a save over file calls in memory, with a failure planted at each step:
 // what each kind of save leaves at the name, in the temporary and in the backup.
+#include "SaveRows.h"
 #include "SaveSequence.h"
 
 #include <gtest/gtest.h>
@@ -280,5 +281,29 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"Device", K::Device, "", Longer, {}, R::Saved, Longer, {}},
         Row{"DeviceFails", K::Device, "", Longer, {"WriteInTime:1"}, R::WriteFailed, "", {}}),
     [](const ::testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
+
+// The saves that every platform runs, as the create step would send them down the sequence.
+class SharedSaveRows : public ::testing::TestWithParam<SaveRow> {};
+
+TEST_P(SharedSaveRows, LeaveExactlyTheText) {
+    const SaveRow& row = GetParam();
+    auto owned = std::make_unique<MemoryFiles>();
+    MemoryFiles& files = *owned;
+    files.atName = row.earlier;
+    const SaveKind kind = !row.earlier     ? SaveKind::NewName
+                          : row.secondLink ? SaveKind::InPlace
+                                           : SaveKind::Replace;
+    SaveSequence save(kind, std::move(owned));
+    EXPECT_EQ(save.Commit(row.text), CommitResult::Saved);
+    EXPECT_EQ(files.atName, row.text);
+    EXPECT_EQ(files.backup, std::nullopt);
+    EXPECT_EQ(files.temporary, std::nullopt);
+    EXPECT_EQ(files.problems, std::vector<std::string>());
+}
+
+INSTANTIATE_TEST_SUITE_P(Save, SharedSaveRows, ::testing::ValuesIn(SaveRows()),
+                         [](const ::testing::TestParamInfo<SaveRow>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace

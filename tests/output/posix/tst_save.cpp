@@ -2,6 +2,7 @@
 // Every case compares the whole scratch folder before and after, so that a stray temporary or
 // a touched neighbour fails it as surely as a wrong target. Cases where rights matter run the
 // save in a probe process as the unprivileged user "nobody" when the tests run as root.
+#include "SaveRows.h"
 #include "SaveScenario.h"
 #include "SaveSupport.h"
 #include "ScenarioText.h"
@@ -204,6 +205,36 @@ INSTANTIATE_TEST_SUITE_P(
     RowName<NamedFileRow>);
 
 // The text area's own text goes out exactly, and the save leaves it as it was.
+// The saves that every platform's file calls take the same way.
+class SharedSaveRows : public SaveTest, public ::testing::WithParamInterface<SaveRow> {};
+
+TEST_P(SharedSaveRows, LeaveExactlyTheText) {
+    const SaveRow& row = GetParam();
+    ASSERT_EQ(::mkdir(at("f").c_str(), 0755), 0);
+    if (row.earlier) {
+        ASSERT_TRUE(WriteFile(at("f/t.scn"), *row.earlier));
+        if (row.secondLink) {
+            ASSERT_EQ(::link(at("f/t.scn").c_str(), at("f/other.scn").c_str()), 0);
+        }
+    }
+    Producer producer{row.text};
+    EXPECT_EQ(TrySave("f/t", producer), "");
+    EXPECT_EQ(ReadFile(at("f/t.scn")), row.text);
+    if (row.secondLink) {
+        EXPECT_EQ(ReadFile(at("f/other.scn")), row.text);
+        EXPECT_EQ(LstatOf(at("f/other.scn")).st_ino, LstatOf(at("f/t.scn")).st_ino);
+    }
+    Listing beside = ListTree(at("f"));
+    EXPECT_EQ(beside.erase("t.scn"), 1u);
+    EXPECT_EQ(beside.erase("other.scn"), row.secondLink ? 1u : 0u);
+    EXPECT_EQ(beside, Listing());
+}
+
+INSTANTIATE_TEST_SUITE_P(Save, SharedSaveRows, ::testing::ValuesIn(SaveRows()),
+                         [](const ::testing::TestParamInfo<SaveRow>& info) {
+                             return std::string(info.param.name);
+                         });
+
 TEST_F(SaveTest, SavesTheTextAreasText) {
     StringTextArea area;
     ScenarioText text(area);

@@ -1,5 +1,6 @@
 // Saving on Windows through the file seam, on real files in a scratch folder of the test's own.
 // Run under Wine; where Wine differs from Windows, the case says what it does about it.
+#include "SaveRows.h"
 #include "SaveScenario.h"
 #include "win32/FileCalls.h"
 
@@ -225,6 +226,32 @@ TEST_F(Win32Save, TargetJustWithinThePathLimitIsSavedTheSameWay) {
         EXPECT_EQ(Entries(folder), std::vector<std::string>{name});
     }
 }
+
+// The saves that every platform's file calls take the same way.
+class SharedSaveRows : public Win32Save, public ::testing::WithParamInterface<SaveRow> {};
+
+TEST_P(SharedSaveRows, LeaveExactlyTheText) {
+    const SaveRow& row = GetParam();
+    if (row.earlier) {
+        WriteBytes(At("t.scn"), *row.earlier);
+        if (row.secondLink) {
+            ASSERT_TRUE(CreateHardLinkA(At("other.scn").c_str(), At("t.scn").c_str(), nullptr));
+        }
+    }
+    EXPECT_EQ(Save("t.scn", row.text), Outcome::Saved);
+    EXPECT_EQ(ReadBytes(At("t.scn")), row.text);
+    if (row.secondLink) {
+        EXPECT_EQ(ReadBytes(At("other.scn")), row.text);
+        EXPECT_EQ(Entries(dir_), (std::vector<std::string>{"other.scn", "t.scn"}));
+    } else {
+        EXPECT_EQ(Entries(dir_), std::vector<std::string>{"t.scn"});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Save, SharedSaveRows, ::testing::ValuesIn(SaveRows()),
+                         [](const ::testing::TestParamInfo<SaveRow>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(Win32Save, OverwriteKeepsTheFilesAttributes) {
     WriteBytes(At("kept.scn"), "earlier");
