@@ -62,7 +62,10 @@ hash_of() { sha256sum <"$1" | cut -d' ' -f1; }
 exe_hash=$(hash_of "$ROOT/build-windows/scenario-composer.exe")
 
 {
-    echo "# Scenario Composer $version${date:+ ($date)}"
+    echo "# Scenario Composer $version"
+    echo
+    [ -n "$date" ] && { echo "Released $date."; echo; }
+    echo "## Changes"
     echo
     sed '/./,$!d' <<<"$notes"
     echo
@@ -74,9 +77,10 @@ exe_hash=$(hash_of "$ROOT/build-windows/scenario-composer.exe")
     echo "| \`scenario-composer.exe\` in the zip | \`$exe_hash\` |"
     echo "| \`$deb_name\` (Debian 12) | \`$(hash_of "$OUT/$deb_name")\` |"
     echo
-    echo "The same hashes are in \`SHA256SUMS\`. To check a download: \`sha256sum -c SHA256SUMS\`"
-    echo "beside it on Linux; on Windows \`certutil -hashfile $zip_name SHA256\` in a command"
-    echo "prompt, or \`Get-FileHash $zip_name\` in PowerShell, and compare with the line above."
+    echo "The same hashes are in \`SHA256SUMS\`. To check a download on Linux, in its folder:"
+    echo "\`sha256sum -c SHA256SUMS --ignore-missing\`. On Windows, in a command prompt:"
+    echo "\`certutil -hashfile $zip_name SHA256\`, or in PowerShell:"
+    echo "\`Get-FileHash $zip_name\`; the hash shown must be the one above."
     echo "The same commit built with \`bash scripts/release.sh\` gives the same bytes."
 } >"$OUT/RELEASE-NOTES.md"
 
