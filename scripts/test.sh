@@ -63,6 +63,6 @@ bash "$ROOT/scripts/windows.sh"
 timeout --kill-after=30 1800 \
     bash "$ROOT/tests/app/win32/run.sh" "$ROOT/build-windows" "$ROOT/build/artifacts" "$ROOT/build/app/sc-controls"
 
-# The downloads once more from a copy of the source in another folder: the .exe, the zip and
-# the .deb must be the same bytes.
+# The release (scripts/release.sh) from the builds above, its checksums verified; then the same
+# from a copy of the source in another folder: the .exe and the release must be the same bytes.
 timeout --kill-after=30 1800 bash "$ROOT/tests/e2e/reproducible.sh" "$ROOT"

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The downloads are the same bytes when built again from the same source in another folder at
-# another time: the Windows program and its zip, and the Debian package.
+# another time: the Windows program and its zip, and the Debian package; and the release that
+# scripts/release.sh makes of them is the same folder, its checksums verifying, both times.
 # Usage: reproducible.sh SOURCE_DIR
 # Expects SOURCE_DIR/build (built) and SOURCE_DIR/build-windows (made by scripts/windows.sh);
-# copies the source elsewhere and builds it there with the same commands.
+# makes the release from them, then copies the source elsewhere and does the same there.
 set -euo pipefail
 root=$(cd "$1" && pwd)
 work=$(mktemp -d /tmp/reproducible-XXXXXX)
@@ -25,9 +26,18 @@ done
 export SOURCE_DATE_EPOCH
 SOURCE_DATE_EPOCH=$(git -C "$root" log -1 --format=%ct)
 
-# The package from the first build, made now.
-(cd "$root/build" && cpack -G DEB -B "$work/deb-first" >"$work/cpack-first.log" 2>&1) ||
-    fail "cpack in $root/build: $(cat "$work/cpack-first.log")"
+# The release from the first builds, which it reuses.
+release() { # source folder, log
+    bash "$1/scripts/release.sh" >"$2" 2>&1 || fail "scripts/release.sh in $1: $(tail -n 30 "$2")"
+    (cd "$1/build-release" && sha256sum -c --quiet SHA256SUMS) ||
+        fail "the checksums in $1/build-release do not verify"
+    local line
+    while read -r line; do
+        grep -qF "${line%% *}" "$1/build-release/RELEASE-NOTES.md" ||
+            fail "the release notes lack the hash of ${line#*  }"
+    done <"$1/build-release/SHA256SUMS"
+}
+release "$root" "$work/release-first.log"
 
 # The source as it stands, tracked files and new ones alike, in a folder of another name and
 # depth.
@@ -36,22 +46,21 @@ mkdir -p "$src"
 (cd "$root" && git ls-files -z --cached --others --exclude-standard |
     tar --null -T - --ignore-failed-read -cf -) 2>/dev/null | tar -xf - -C "$src"
 
-# The same commands as the first builds.
+# The same commands as the first builds, the tests left out, then the release from them.
 SC_JOBS=${SC_JOBS:-$(nproc)} bash "$src/scripts/windows.sh" -DBUILD_TESTING=OFF >"$work/windows.log" 2>&1 ||
     fail "the second Windows build: $(tail -n 30 "$work/windows.log")"
-cmake -S "$src" -B "$src/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF >"$work/linux.log" 2>&1 &&
-    cmake --build "$src/build" -j"${SC_JOBS:-$(nproc)}" >>"$work/linux.log" 2>&1 ||
-    fail "the second Linux build: $(tail -n 30 "$work/linux.log")"
-(cd "$src/build" && cpack -G DEB -B "$work/deb-second" >"$work/cpack-second.log" 2>&1) ||
-    fail "cpack in $src/build: $(cat "$work/cpack-second.log")"
+cmake -S "$src" -B "$src/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF >"$work/linux.log" 2>&1 ||
+    fail "the second Linux configuration: $(tail -n 30 "$work/linux.log")"
+release "$src" "$work/release-second.log"
 
+[ "$(ls "$root/build-release")" = "$(ls "$src/build-release")" ] ||
+    fail "the releases hold different files: $(ls "$root/build-release") and $(ls "$src/build-release")"
 failures=0
 # first | second
-pairs=(
-    "$root/build-windows/scenario-composer.exe|$src/build-windows/scenario-composer.exe"
-    "$root/build-windows/$zip_name|$src/build-windows/$zip_name"
-    "$(ls "$work"/deb-first/*.deb)|$(ls "$work"/deb-second/*.deb)"
-)
+pairs=("$root/build-windows/scenario-composer.exe|$src/build-windows/scenario-composer.exe")
+for f in "$root"/build-release/*; do
+    pairs+=("$f|$src/build-release/$(basename "$f")")
+done
 for pair in "${pairs[@]}"; do
     first=${pair%%|*}
     second=${pair#*|}
