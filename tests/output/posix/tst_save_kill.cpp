@@ -1,7 +1,7 @@
 // A save killed at random moments, counted per kind of save: the file holds its complete
 // earlier or its complete new content (a new name does not exist or holds the complete text),
 // or, killed inside a write in place, its earlier content is whole in a backup. What else is
-// left is what the README says: a temporary ".scn-tmp-XXXXXXXX", or, after a kill during a
+// left is what docs/saving.md says: a temporary ".scn-tmp-XXXXXXXX", or, after a kill during a
 // save in place, a backup holding the complete earlier content: ".scn-backup-XXXXXXXX"
 // beside the file, or "t.scn.backup-XXXXXXXX" in the user's state folder where the file's
 // folder may not be written to.
