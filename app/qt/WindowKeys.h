@@ -2,10 +2,12 @@
 
 #include <QObject>
 
-// Makes Enter (Return or the keypad's Enter) click the button that has the focus, as the key
-// rules say (ActionForKey): without Shift, Ctrl or Alt. Qt's push buttons only do that as
-// default buttons of a dialog, and this window has no default button.
-class EnterClicksButton : public QObject {
+// The keys that the window takes before the focused control sees them (ActionForKey), where
+// the toolkit does not do so already: Tab, Escape and Space it handles as the rules say, but
+// Enter (Return or the keypad's Enter) clicks a push button only as a dialog's default button,
+// and this window has none. Watching a button, this makes Enter without Shift, Ctrl or Alt
+// click it.
+class WindowKeys : public QObject {
     Q_OBJECT
 
 public:

@@ -1,6 +1,6 @@
 #include "MemoEdit.h"
 
-#include "EditTextAreaWin32.h"
+#include "MemoTextArea.h"
 #include "LineBreaks.h"
 
 #include <new>

@@ -1,6 +1,6 @@
 #include "PadField.h"
 
-#include "EditTextAreaWin32.h"
+#include "MemoTextArea.h"
 #include "FormRules.h"
 #include "NativeClass.h"
 #include "PadRules.h"

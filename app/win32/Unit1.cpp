@@ -2,7 +2,7 @@
 
 #include "ControlBinding.h"
 #include "ControlTable.h"
-#include "EditTextAreaWin32.h"
+#include "MemoTextArea.h"
 #include "FailureText.h"
 #include "FieldFocus.h"
 #include "FormRules.h"
@@ -119,7 +119,7 @@ void TForm1::build() {
     // Test builds only: a failure while the window is being built.
     throw std::runtime_error("The window could not be built");
 #endif
-    area_ = std::make_unique<EditTextArea>(Memo1);
+    area_ = std::make_unique<MemoTextArea>(Memo1);
     text_ = std::make_unique<ScenarioText>(*area_);
 
     // A window on another screen than the system's may have another density.

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-class EditTextArea;
+class MemoTextArea;
 class FieldFocus;
 class MemoEdit;
 class PadField;
@@ -111,7 +111,7 @@ private:
     HWND lastFocus_ = nullptr;
     bool shown_ = false;
 
-    std::unique_ptr<EditTextArea> area_;
+    std::unique_ptr<MemoTextArea> area_;
     std::unique_ptr<ScenarioText> text_;
     VesselCounters counters_;
 };

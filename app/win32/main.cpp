@@ -1,5 +1,5 @@
 #include "FailureText.h"
-#include "ThrowSiteWin32.h"
+#include "ThrowSite.h"
 #include "Title.h"
 #include "Unit1.h"
 
