@@ -3,8 +3,8 @@
 #include "LimitedRun.h"
 #include "LineBreaks.h"
 #include "MemoEdit.h"
-#include "MemoryLimit.h"
 #include "MemoTextArea.h"
+#include "MemoryLimit.h"
 #include "ScenarioBlocks.h"
 #include "ScenarioText.h"
 
