@@ -150,6 +150,8 @@ void TForm1::build() {
 }
 
 void TForm1::buildControls() {
+    if (!HandlersFitKinds(Bindings))
+        throw std::logic_error("a handler for each button of the control table, and no other");
     std::array<QWidget*, ControlCount> made{};
     for (const ControlSpec& spec : Controls()) {
         const QString caption = QString::fromUtf8(spec.text);

@@ -135,6 +135,8 @@ void TForm1::build() {
 }
 
 void TForm1::buildControls() {
+    if (!HandlersFitKinds(Bindings))
+        throw std::logic_error("a handler for each button of the control table, and no other");
     const FontDC dc(hwnd_, client_->Font());
     // Each label comes right before the control that it names, as in a dialog template:
     // Windows' accessibility layer names an edit or a selector by the static before it in the

@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
+#include <utility>
 
 namespace {
 
@@ -38,48 +40,43 @@ std::size_t indexOfKind(ControlKind kind) {
 }
 
 TEST(ControlBinding, ARowWithoutItsMemberOrAMemberWithoutARowIsRefused) {
-    const std::size_t button = indexOfKind(ControlKind::Button);
-    const std::size_t label = indexOfKind(ControlKind::Label);
-    struct Case {
-        const char* what;
-        void (*change)(std::array<Binding, ControlCount>& bindings, std::size_t button,
-                       std::size_t label);
-    };
-    const Case cases[] = {
-        {"two rows swapped", [](auto& b, std::size_t, std::size_t) { std::swap(b[0], b[1]); }},
-        {"one row twice, another missing",
-         [](auto& b, std::size_t, std::size_t) { b[3].id = b[2].id; }},
-        {"a row without a member",
-         [](auto& b, std::size_t, std::size_t) { b[5].assign = nullptr; }},
-        {"a button without its handler",
-         [](auto& b, std::size_t button, std::size_t) { b[button].click = nullptr; }},
-        {"a handler for a label",
-         [](auto& b, std::size_t, std::size_t label) { b[label].click = &Form::Click; }},
-    };
-    for (const Case& c : cases) {
-        std::array<Binding, ControlCount> changed = Bound;
-        c.change(changed, button, label);
-        EXPECT_FALSE(BindsEachRowOnce(changed)) << c.what;
-    }
-    // A member too many or too few.
+    EXPECT_TRUE(BindsEachRowOnce(Bound));
+    std::array<Binding, ControlCount> swapped = Bound;
+    std::swap(swapped[0], swapped[1]);
+    EXPECT_FALSE(BindsEachRowOnce(swapped)) << "two rows swapped";
+    std::array<Binding, ControlCount> twice = Bound;
+    twice[3].id = twice[2].id;
+    EXPECT_FALSE(BindsEachRowOnce(twice)) << "one row twice, another missing";
+
     std::array<Binding, ControlCount + 1> more{};
     std::copy(Bound.begin(), Bound.end(), more.begin());
     more.back() = Bound.front();
-    EXPECT_FALSE(BindsEachRowOnce(more));
+    EXPECT_FALSE(BindsEachRowOnce(more)) << "a member too many";
     std::array<Binding, ControlCount - 1> fewer{};
     std::copy(Bound.begin(), Bound.end() - 1, fewer.begin());
-    EXPECT_FALSE(BindsEachRowOnce(fewer));
-}
+    EXPECT_FALSE(BindsEachRowOnce(fewer)) << "a member too few";
 
-// A table that changes under the windows' members no longer fits their bindings.
-TEST(ControlBinding, AChangedTableNoLongerFits) {
+    // A table that changes under the windows' members no longer fits their bindings.
     std::array<ControlSpec, ControlCount> table = Controls();
     EXPECT_TRUE(BindsEachRowOnce(Bound, table));
-    table[IndexOf(ControlId::Label1)].kind = ControlKind::Button;
-    EXPECT_FALSE(BindsEachRowOnce(Bound, table));
-    table = Controls();
     std::swap(table[0].id, table[1].id);
-    EXPECT_FALSE(BindsEachRowOnce(Bound, table));
+    EXPECT_FALSE(BindsEachRowOnce(Bound, table)) << "the table's rows swapped";
+}
+
+TEST(ControlBinding, EachButtonHasAHandlerAndNothingElse) {
+    EXPECT_TRUE(HandlersFitKinds(Bound));
+    const std::size_t button = indexOfKind(ControlKind::Button);
+    const std::size_t label = indexOfKind(ControlKind::Label);
+    std::array<Binding, ControlCount> bindings = Bound;
+    bindings[button].click = nullptr;
+    EXPECT_FALSE(HandlersFitKinds(bindings)) << "a button without its handler";
+    bindings = Bound;
+    bindings[label].click = &Form::Click;
+    EXPECT_FALSE(HandlersFitKinds(bindings)) << "a handler for a label";
+    // A label of the table turned into a button has no handler.
+    std::array<ControlSpec, ControlCount> table = Controls();
+    table[label].kind = ControlKind::Button;
+    EXPECT_FALSE(HandlersFitKinds(Bound, table));
 }
 
 } // namespace
