@@ -2,18 +2,40 @@
 
 #include "ControlTable.h"
 
-#include <string_view>
-#include <vector>
+#include <array>
+#include <cstddef>
 
-// A window's member for one row of the control table: the row's name and kind.
-struct MemberRow {
-    std::string_view name;
-    ControlKind kind;
+// How a window binds its members to the control table, the same in every window: one binding
+// for each row, in the table's order. As it makes the control of a row, the window hands it to
+// the row's `assign`, which keeps it in its member, and connects a button's click to its
+// `click` handler; a click comes back by the row's id.
+template <class Form, class Control> struct MemberBinding {
+    ControlId id;
+    void (*assign)(Form& form, Control control);
+    void (Form::*click)(); // for a button; null for every other control
 };
 
-// The table row of each member, in the members' order, paired by name and checked by kind.
-// Throws std::logic_error naming the first member without a row of its name and kind, the
-// first row without a member, or a row with two: a window binds its members by this, so that a
-// change of the table fails at start-up instead of binding a member to another control.
-std::vector<const ControlSpec*> RowsOfMembers(const std::vector<MemberRow>& members,
-                                              const std::vector<ControlSpec>& table = Controls());
+// Whether the bindings take each row of the table once, in its order. A window asserts it when
+// it is compiled, so that a row without a member, or a member without a row, does not build.
+template <class Form, class Control, std::size_t N>
+constexpr bool BindsEachRowOnce(const std::array<MemberBinding<Form, Control>, N>& bindings,
+                                const std::array<ControlSpec, ControlCount>& table = Controls()) {
+    if (N != table.size())
+        return false;
+    for (std::size_t i = 0; i < N; ++i)
+        if (bindings[i].id != table[i].id)
+            return false;
+    return true;
+}
+
+// Whether each button has a handler and nothing else has one. A window checks it as it starts
+// (a handler cannot be compared in a constant expression under every build), and throws
+// std::logic_error when it fails.
+template <class Form, class Control, std::size_t N>
+bool HandlersFitKinds(const std::array<MemberBinding<Form, Control>, N>& bindings,
+                      const std::array<ControlSpec, ControlCount>& table = Controls()) {
+    for (std::size_t i = 0; i < N && i < table.size(); ++i)
+        if ((bindings[i].click != nullptr) != (table[i].kind == ControlKind::Button))
+            return false;
+    return true;
+}

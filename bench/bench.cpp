@@ -14,12 +14,12 @@
 //                          a command after it and a repaint, against the toolkit's own
 //                          QPlainTextEdit given the same line; the largest size can be limited
 //
-// Everything runs on the program's own text area: MemoEdit through QtTextArea. Appending and
+// Everything runs on the program's own text area: MemoEdit through MemoTextArea. Appending and
 // composing are timed in processor time of the thread, so that other programs on the machine
 // do not blur them; saving waits for the disk and is timed by the clock.
 
 #include "MemoEdit.h"
-#include "QtTextArea.h"
+#include "MemoTextArea.h"
 #include "SaveScenario.h"
 #include "ScenarioText.h"
 #include "Vessels.h"
@@ -81,7 +81,7 @@ void row(const std::string& figure, double value, const std::string& floorName, 
 // what they cost in the program; with the rules over it as the window holds them.
 struct Area {
     MemoEdit memo;
-    QtTextArea adapter{memo};
+    MemoTextArea adapter{memo};
     ScenarioText text{adapter};
 };
 

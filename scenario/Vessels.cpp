@@ -15,7 +15,7 @@ void AddVessel(ScenarioText& text, VesselCounters& counters, std::string_view sh
         const VesselKind& kind = VesselCatalogue[row];
         if (ship != kind.selectorText)
             continue;
-        std::int32_t& counter = counters.forKind(row);
+        std::int32_t& counter = counters.ForKind(row);
         text.AppendLine(std::string(kind.callSignPrefix) + std::to_string(counter) + ':' +
                         kind.vesselClass);
         text.AppendLine("  STATUS Landed Earth");

@@ -24,7 +24,7 @@ struct VesselCounters {
     std::int32_t GliderCounter = 1;
     std::int32_t ShuttleCounter = 1;
 
-    std::int32_t& forKind(std::size_t row) { return row == 0 ? GliderCounter : ShuttleCounter; }
+    std::int32_t& ForKind(std::size_t row) { return row == 0 ? GliderCounter : ShuttleCounter; }
 };
 
 // Raises a counter by one, wrapping past the largest value as a 32-bit signed integer does.

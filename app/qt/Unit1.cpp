@@ -1,11 +1,12 @@
 #include "Unit1.h"
 
+#include "ControlBinding.h"
 #include "ControlTable.h"
 #include "Failures.h"
 #include "MemoEdit.h"
+#include "MemoTextArea.h"
 #include "PadField.h"
 #include "PadNumber.h"
-#include "QtTextArea.h"
 #include "SaveScenario.h"
 #include "ScenarioBlocks.h"
 #include "ScenarioText.h"
@@ -19,22 +20,16 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <array>
 #include <limits>
 #include <stdexcept>
 #include <string>
-#include <utility>
+#include <type_traits>
 
 TForm1* Form1 = nullptr;
 
 namespace {
 
-// What each selector picks within the section it belongs to. Its label is a bare step number
-// ("2.", "3."), and on Linux a selector's accessible name is its text, so the description is
-// where a screen reader user hears which selector is which.
-constexpr std::pair<const char*, const char*> SelectorPurpose[] = {
-    {"ComboBox1", "the ship"},
-    {"ComboBox2", "the base"},
-};
 // The heading of the selectors' section, "2. Add Ships:", as words: "Add Ships".
 QString sectionWords(const char* heading) {
     QString words = QString::fromUtf8(heading);
@@ -60,6 +55,49 @@ std::string text(const QLineEdit* edit) {
 std::string text(const QComboBox* box) {
     return box->currentText().toStdString();
 }
+
+// Keeps a made control in its member, as the member's class; a row of another kind fails.
+template <auto Member> void assign(TForm1& form, QWidget* control) {
+    using Type = std::remove_reference_t<decltype(form.*Member)>;
+    auto* typed = qobject_cast<Type>(control);
+    if (!typed)
+        throw std::logic_error("the control table's row does not fit the member " +
+                               control->objectName().toStdString());
+    form.*Member = typed;
+}
+
+using Binding = MemberBinding<TForm1, QWidget*>;
+using I = ControlId;
+constexpr std::array<Binding, ControlCount> Bindings{{
+    {I::Memo1, assign<&TForm1::Memo1>, nullptr},
+    {I::Button1, assign<&TForm1::Button1>, &TForm1::Button1Click},
+    {I::Edit1, assign<&TForm1::Edit1>, nullptr},
+    {I::Button2, assign<&TForm1::Button2>, &TForm1::Button2Click},
+    {I::Edit2, assign<&TForm1::Edit2>, nullptr},
+    {I::Button3, assign<&TForm1::Button3>, &TForm1::Button3Click},
+    {I::Label1, assign<&TForm1::Label1>, nullptr},
+    {I::Label4, assign<&TForm1::Label4>, nullptr},
+    {I::ComboBox1, assign<&TForm1::ComboBox1>, nullptr},
+    {I::SpinEdit1, assign<&TForm1::SpinEdit1>, nullptr},
+    {I::Label2, assign<&TForm1::Label2>, nullptr},
+    {I::ComboBox2, assign<&TForm1::ComboBox2>, nullptr},
+    {I::Button4, assign<&TForm1::Button4>, &TForm1::Button4Click},
+    {I::Button5, assign<&TForm1::Button5>, &TForm1::Button5Click},
+    {I::Label3, assign<&TForm1::Label3>, nullptr},
+    {I::Label5, assign<&TForm1::Label5>, nullptr},
+    {I::Label6, assign<&TForm1::Label6>, nullptr},
+    {I::Label7, assign<&TForm1::Label7>, nullptr},
+    {I::Label8, assign<&TForm1::Label8>, nullptr},
+    {I::Button6, assign<&TForm1::Button6>, &TForm1::Button6Click},
+    {I::Button7, assign<&TForm1::Button7>, &TForm1::Button7Click},
+    {I::Label9, assign<&TForm1::Label9>, nullptr},
+    {I::filename, assign<&TForm1::filename>, nullptr},
+    {I::Label10, assign<&TForm1::Label10>, nullptr},
+    {I::Label11, assign<&TForm1::Label11>, nullptr},
+    {I::Label12, assign<&TForm1::Label12>, nullptr},
+    {I::Label13, assign<&TForm1::Label13>, nullptr},
+}};
+static_assert(BindsEachRowOnce(Bindings), "one member for each row of the control table");
 
 } // namespace
 
@@ -102,16 +140,8 @@ void TForm1::build() {
 
     buildControls();
 
-    area_ = std::make_unique<QtTextArea>(*Memo1);
+    area_ = std::make_unique<MemoTextArea>(*Memo1);
     text_ = std::make_unique<ScenarioText>(*area_);
-
-    bind(Button1, &TForm1::Button1Click);
-    bind(Button2, &TForm1::Button2Click);
-    bind(Button3, &TForm1::Button3Click);
-    bind(Button4, &TForm1::Button4Click);
-    bind(Button5, &TForm1::Button5Click);
-    bind(Button6, &TForm1::Button6Click);
-    bind(Button7, &TForm1::Button7Click);
 
     resize(MainWindow.clientWidth, MainWindow.clientHeight);
     // The frame's place; the window manager adds the frame around the client area.
@@ -120,6 +150,9 @@ void TForm1::build() {
 }
 
 void TForm1::buildControls() {
+    if (!HandlersFitKinds(Bindings))
+        throw std::logic_error("a handler for each button of the control table, and no other");
+    std::array<QWidget*, ControlCount> made{};
     for (const ControlSpec& spec : Controls()) {
         const QString caption = QString::fromUtf8(spec.text);
         QWidget* control = nullptr;
@@ -183,6 +216,11 @@ void TForm1::buildControls() {
         }
         }
         control->setObjectName(QString::fromUtf8(spec.name));
+        const Binding& binding = Bindings[IndexOf(spec.id)];
+        binding.assign(*this, control);
+        if (binding.click)
+            bind(static_cast<QPushButton*>(control), binding.click);
+        made[IndexOf(spec.id)] = control;
         if (spec.kind == ControlKind::Label) {
             // Labels grow to their text where this font is wider than the layout's.
             const QSize hint = control->sizeHint();
@@ -193,58 +231,23 @@ void TForm1::buildControls() {
         }
     }
 
-    Memo1 = built<MemoEdit>("Memo1");
-    Button1 = built<QPushButton>("Button1");
-    Edit1 = built<QLineEdit>("Edit1");
-    Button2 = built<QPushButton>("Button2");
-    Edit2 = built<QLineEdit>("Edit2");
-    Button3 = built<QPushButton>("Button3");
-    Label1 = built<QLabel>("Label1");
-    Label4 = built<QLabel>("Label4");
-    ComboBox1 = built<QComboBox>("ComboBox1");
-    SpinEdit1 = built<PadField>("SpinEdit1");
-    Label2 = built<QLabel>("Label2");
-    ComboBox2 = built<QComboBox>("ComboBox2");
-    Button4 = built<QPushButton>("Button4");
-    Button5 = built<QPushButton>("Button5");
-    Label3 = built<QLabel>("Label3");
-    Label5 = built<QLabel>("Label5");
-    Label6 = built<QLabel>("Label6");
-    Label7 = built<QLabel>("Label7");
-    Label8 = built<QLabel>("Label8");
-    Button6 = built<QPushButton>("Button6");
-    Button7 = built<QPushButton>("Button7");
-    Label9 = built<QLabel>("Label9");
-    filename = built<QLineEdit>("filename");
-    Label10 = built<QLabel>("Label10");
-    Label11 = built<QLabel>("Label11");
-    Label12 = built<QLabel>("Label12");
-    Label13 = built<QLabel>("Label13");
-
     // Assistive technology reads each input's label as its name.
     for (const ControlSpec& input : Controls())
-        if (const ControlSpec* label = LabelOf(input))
-            built<QLabel>(label->name)->setBuddy(built<QWidget>(input.name));
-    const QString section = sectionWords(Control("Label4").text);
-    for (const auto& [selector, purpose] : SelectorPurpose)
-        built<QComboBox>(selector)->setAccessibleDescription(section + QLatin1String(": ") +
-                                                             QLatin1String(purpose));
+        if (input.label)
+            static_cast<QLabel*>(made[IndexOf(*input.label)])->setBuddy(made[IndexOf(input.id)]);
+    const QString section = sectionWords(Control(ControlId::Label4).text);
+    for (const ControlSpec& selector : Controls())
+        if (selector.purpose)
+            made[IndexOf(selector.id)]->setAccessibleDescription(section + QLatin1String(": ") +
+                                                                 QLatin1String(selector.purpose));
 
     const std::vector<const ControlSpec*> order = TabOrder();
     for (std::size_t i = 1; i < order.size(); ++i)
-        setTabOrder(built<QWidget>(order[i - 1]->name), built<QWidget>(order[i]->name));
-}
-
-template <class Control> Control* TForm1::built(const char* name) const {
-    auto* control =
-        ClientPanel->findChild<Control*>(QString::fromUtf8(name), Qt::FindDirectChildrenOnly);
-    if (!control)
-        throw std::logic_error(std::string("the control table has no fitting ") + name);
-    return control;
+        setTabOrder(made[IndexOf(order[i - 1]->id)], made[IndexOf(order[i]->id)]);
 }
 
 void TForm1::bind(QPushButton* button, void (TForm1::*handler)()) {
-    button->installEventFilter(&enterClicks_);
+    button->installEventFilter(&windowKeys_);
     connect(button, &QPushButton::clicked, this,
             [this, handler] { RunReported(this, [this, handler] { (this->*handler)(); }); });
 }

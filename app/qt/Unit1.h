@@ -1,10 +1,10 @@
 #pragma once
 
-#include "ButtonKeys.h"
-#include "ClosedList.h"
+#include "ClosedListKeepsNoFocus.h"
 #include "FieldRoom.h"
-#include "FocusedWheel.h"
 #include "Vessels.h"
+#include "WheelOnlyWhenFocused.h"
+#include "WindowKeys.h"
 
 #include <QWidget>
 
@@ -17,11 +17,12 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QScrollArea;
-class QtTextArea;
+class MemoTextArea;
 class ScenarioText;
 
-// The program's one window. Its controls are built from the control table; each button's
-// handler reads the controls and runs one command.
+// The program's one window. Its controls are built from the control table, each kept in its
+// member and each button connected to its handler as it is made; a handler reads the controls
+// and runs one command.
 class TForm1 : public QWidget {
     Q_OBJECT
 
@@ -74,13 +75,12 @@ public:
 private:
     void build();
     void buildControls();
-    template <class Control> Control* built(const char* name) const;
     void bind(QPushButton* button, void (TForm1::*handler)());
 
-    std::unique_ptr<QtTextArea> area_;
+    std::unique_ptr<MemoTextArea> area_;
     std::unique_ptr<ScenarioText> text_;
     VesselCounters counters_;
-    EnterClicksButton enterClicks_;
+    WindowKeys windowKeys_;
     WheelOnlyWhenFocused focusedWheel_;
     ClosedListKeepsNoFocus closedLists_;
     FieldRoom fieldRoom_;

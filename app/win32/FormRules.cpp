@@ -22,6 +22,16 @@ Extent ControlsExtent(const std::vector<Rect>& rects) {
     return extent;
 }
 
+int WindowIdOf(ControlId id) {
+    return FirstControlId + static_cast<int>(IndexOf(id));
+}
+
+std::optional<ControlId> ControlOfWindowId(int windowId) {
+    if (windowId < FirstControlId || windowId >= FirstControlId + static_cast<int>(ControlCount))
+        return std::nullopt;
+    return Controls()[static_cast<std::size_t>(windowId - FirstControlId)].id;
+}
+
 int ClampedScroll(int position, int extent, int page) {
     return std::clamp(position, 0, std::max(0, extent - page));
 }

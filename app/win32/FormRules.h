@@ -3,10 +3,12 @@
 #include "ControlTable.h"
 
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 // The Windows window's rules that need no window: where a control stands at a given density,
-// how far the client area can scroll and how the window is first shown.
+// how far the client area can scroll, how the window is first shown and which window id a
+// control has.
 
 // A length of the 96-dots-per-inch layout at `dpi`.
 int Scaled(int length, int dpi);
@@ -18,6 +20,13 @@ struct Extent {
     int height;
 };
 Extent ControlsExtent(const std::vector<Rect>& rects);
+
+// A control's window id, by which WM_COMMAND names it: 100 and the place of its row in the
+// table, clear of IDOK and IDCANCEL.
+constexpr int FirstControlId = 100;
+int WindowIdOf(ControlId id);
+// The control that has the window id; none for an id that is no control's.
+std::optional<ControlId> ControlOfWindowId(int windowId);
 
 // The scroll position kept within 0 .. extent - page (never below 0).
 int ClampedScroll(int position, int extent, int page);

@@ -1,7 +1,7 @@
 #include "MemoEdit.h"
 
-#include "EditTextAreaWin32.h"
 #include "LineBreaks.h"
+#include "MemoTextArea.h"
 
 #include <new>
 #include <optional>
@@ -11,7 +11,7 @@
 namespace {
 
 // The clipboard's 8-bit text with every line break as CR LF; nothing when it holds no text.
-std::optional<std::string> ClipboardText(HWND owner) {
+std::optional<std::string> clipboardText(HWND owner) {
     if (!IsClipboardFormatAvailable(CF_TEXT) || !OpenClipboard(owner))
         return std::nullopt;
     // Closed and unlocked on every way out, a failure included: an open clipboard blocks every
@@ -53,7 +53,7 @@ LRESULT MemoEdit::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void MemoEdit::paste() {
-    const std::optional<std::string> pasted = ClipboardText(GetParent(Hwnd()));
+    const std::optional<std::string> pasted = clipboardText(GetParent(Hwnd()));
     if (!pasted)
         return;
     const OwnEdit own(ownEdits_);

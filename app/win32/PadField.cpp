@@ -1,7 +1,7 @@
 #include "PadField.h"
 
-#include "EditTextAreaWin32.h"
 #include "FormRules.h"
+#include "MemoTextArea.h"
 #include "NativeClass.h"
 #include "PadRules.h"
 #include "ScrolledClient.h"
@@ -12,7 +12,7 @@
 
 namespace {
 
-std::string DecimalSeparator() {
+std::string decimalSeparator() {
     char separator[8] = {};
     if (GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, separator, sizeof separator) <= 0)
         return ".";
@@ -77,7 +77,7 @@ LRESULT PadField::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         // Control characters are Backspace and the clipboard keys, but not Enter.
         const bool control = typed < 0x20 && typed != '\r' && typed != '\n';
         const char text[2] = {static_cast<char>(typed), '\0'};
-        if (!control && !PadTakesTyped(text, DecimalSeparator())) {
+        if (!control && !PadTakesTyped(text, decimalSeparator())) {
             MessageBeep(MB_OK);
             return 0;
         }

@@ -9,26 +9,26 @@
 
 Subclass::Subclass(HWND hwnd, FailureBox failureBox)
     : hwnd_(hwnd), failureBox_(std::move(failureBox)) {
-    if (!SetWindowSubclass(hwnd_, Proc, reinterpret_cast<UINT_PTR>(this),
+    if (!SetWindowSubclass(hwnd_, proc, reinterpret_cast<UINT_PTR>(this),
                            reinterpret_cast<DWORD_PTR>(this)))
         throw std::runtime_error("Cannot watch a control");
 }
 
 Subclass::~Subclass() {
     if (hwnd_)
-        RemoveWindowSubclass(hwnd_, Proc, reinterpret_cast<UINT_PTR>(this));
+        RemoveWindowSubclass(hwnd_, proc, reinterpret_cast<UINT_PTR>(this));
 }
 
 LRESULT Subclass::Default(UINT message, WPARAM wParam, LPARAM lParam) {
     return DefSubclassProc(hwnd_, message, wParam, lParam);
 }
 
-LRESULT CALLBACK Subclass::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+LRESULT CALLBACK Subclass::proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
                                 DWORD_PTR self) {
     auto* sub = reinterpret_cast<Subclass*>(self);
     if (message == WM_NCDESTROY) {
         // The control goes; the object may outlive it.
-        RemoveWindowSubclass(hwnd, Proc, id);
+        RemoveWindowSubclass(hwnd, proc, id);
         sub->hwnd_ = nullptr;
         return DefSubclassProc(hwnd, message, wParam, lParam);
     }

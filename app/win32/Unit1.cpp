@@ -2,12 +2,13 @@
 
 #include "ControlBinding.h"
 #include "ControlTable.h"
-#include "EditTextAreaWin32.h"
 #include "FailureText.h"
+#include "Failures.h"
 #include "FieldFocus.h"
 #include "FormRules.h"
 #include "KeyRules.h"
 #include "MemoEdit.h"
+#include "MemoTextArea.h"
 #include "NativeClass.h"
 #include "PadField.h"
 #include "SaveScenario.h"
@@ -15,9 +16,12 @@
 #include "ScenarioText.h"
 #include "ScrolledClient.h"
 #include "Title.h"
+#include "WindowKeys.h"
 
 #include <commctrl.h>
 
+#include <array>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 
@@ -26,47 +30,46 @@ TForm1* Form1 = nullptr;
 namespace {
 
 const char* const FormClassName = "TForm1";
-constexpr int FirstControlId = 100; // clear of IDOK and IDCANCEL
 constexpr int ArrowsId = FirstControlId - 1;
 constexpr DWORD FormStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 
-// Each member with the row of the control table that it stands for, and a button's handler.
-// Paired by name and checked by kind when the window is built.
-struct Member {
-    MemberRow row;
-    HWND TForm1::*hwnd;
-    void (TForm1::*click)();
-};
-using K = ControlKind;
-const Member Members[] = {
-    {{"Memo1", K::Memo}, &TForm1::Memo1, nullptr},
-    {{"Button1", K::Button}, &TForm1::Button1, &TForm1::Button1Click},
-    {{"Edit1", K::Edit}, &TForm1::Edit1, nullptr},
-    {{"Button2", K::Button}, &TForm1::Button2, &TForm1::Button2Click},
-    {{"Edit2", K::Edit}, &TForm1::Edit2, nullptr},
-    {{"Button3", K::Button}, &TForm1::Button3, &TForm1::Button3Click},
-    {{"Label1", K::Label}, &TForm1::Label1, nullptr},
-    {{"Label4", K::Label}, &TForm1::Label4, nullptr},
-    {{"ComboBox1", K::ComboBox}, &TForm1::ComboBox1, nullptr},
-    {{"SpinEdit1", K::SpinEdit}, &TForm1::SpinEdit1, nullptr},
-    {{"Label2", K::Label}, &TForm1::Label2, nullptr},
-    {{"ComboBox2", K::ComboBox}, &TForm1::ComboBox2, nullptr},
-    {{"Button4", K::Button}, &TForm1::Button4, &TForm1::Button4Click},
-    {{"Button5", K::Button}, &TForm1::Button5, &TForm1::Button5Click},
-    {{"Label3", K::Label}, &TForm1::Label3, nullptr},
-    {{"Label5", K::Label}, &TForm1::Label5, nullptr},
-    {{"Label6", K::Label}, &TForm1::Label6, nullptr},
-    {{"Label7", K::Label}, &TForm1::Label7, nullptr},
-    {{"Label8", K::Label}, &TForm1::Label8, nullptr},
-    {{"Button6", K::Button}, &TForm1::Button6, &TForm1::Button6Click},
-    {{"Button7", K::Button}, &TForm1::Button7, &TForm1::Button7Click},
-    {{"Label9", K::Label}, &TForm1::Label9, nullptr},
-    {{"filename", K::Edit}, &TForm1::filename, nullptr},
-    {{"Label10", K::Label}, &TForm1::Label10, nullptr},
-    {{"Label11", K::Label}, &TForm1::Label11, nullptr},
-    {{"Label12", K::Label}, &TForm1::Label12, nullptr},
-    {{"Label13", K::Label}, &TForm1::Label13, nullptr},
-};
+// Keeps a made control in its member.
+template <HWND TForm1::*Member> void assign(TForm1& form, HWND control) {
+    form.*Member = control;
+}
+
+using Binding = MemberBinding<TForm1, HWND>;
+using I = ControlId;
+constexpr std::array<Binding, ControlCount> Bindings{{
+    {I::Memo1, assign<&TForm1::Memo1>, nullptr},
+    {I::Button1, assign<&TForm1::Button1>, &TForm1::Button1Click},
+    {I::Edit1, assign<&TForm1::Edit1>, nullptr},
+    {I::Button2, assign<&TForm1::Button2>, &TForm1::Button2Click},
+    {I::Edit2, assign<&TForm1::Edit2>, nullptr},
+    {I::Button3, assign<&TForm1::Button3>, &TForm1::Button3Click},
+    {I::Label1, assign<&TForm1::Label1>, nullptr},
+    {I::Label4, assign<&TForm1::Label4>, nullptr},
+    {I::ComboBox1, assign<&TForm1::ComboBox1>, nullptr},
+    {I::SpinEdit1, assign<&TForm1::SpinEdit1>, nullptr},
+    {I::Label2, assign<&TForm1::Label2>, nullptr},
+    {I::ComboBox2, assign<&TForm1::ComboBox2>, nullptr},
+    {I::Button4, assign<&TForm1::Button4>, &TForm1::Button4Click},
+    {I::Button5, assign<&TForm1::Button5>, &TForm1::Button5Click},
+    {I::Label3, assign<&TForm1::Label3>, nullptr},
+    {I::Label5, assign<&TForm1::Label5>, nullptr},
+    {I::Label6, assign<&TForm1::Label6>, nullptr},
+    {I::Label7, assign<&TForm1::Label7>, nullptr},
+    {I::Label8, assign<&TForm1::Label8>, nullptr},
+    {I::Button6, assign<&TForm1::Button6>, &TForm1::Button6Click},
+    {I::Button7, assign<&TForm1::Button7>, &TForm1::Button7Click},
+    {I::Label9, assign<&TForm1::Label9>, nullptr},
+    {I::filename, assign<&TForm1::filename>, nullptr},
+    {I::Label10, assign<&TForm1::Label10>, nullptr},
+    {I::Label11, assign<&TForm1::Label11>, nullptr},
+    {I::Label12, assign<&TForm1::Label12>, nullptr},
+    {I::Label13, assign<&TForm1::Label13>, nullptr},
+}};
+static_assert(BindsEachRowOnce(Bindings), "one member for each row of the control table");
 
 } // namespace
 
@@ -93,7 +96,7 @@ TForm1::~TForm1() {
 void TForm1::build() {
     WNDCLASSEXA wc{};
     wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = FormProc;
+    wc.lpfnWndProc = formProc;
     wc.hInstance = instance_;
     wc.hIcon = LoadIconA(instance_, "MAINICON");
     wc.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
@@ -119,7 +122,7 @@ void TForm1::build() {
     // Test builds only: a failure while the window is being built.
     throw std::runtime_error("The window could not be built");
 #endif
-    area_ = std::make_unique<EditTextArea>(Memo1);
+    area_ = std::make_unique<MemoTextArea>(Memo1);
     text_ = std::make_unique<ScenarioText>(*area_);
 
     // A window on another screen than the system's may have another density.
@@ -132,43 +135,37 @@ void TForm1::build() {
 }
 
 void TForm1::buildControls() {
-    std::vector<MemberRow> rows;
-    for (const Member& member : Members)
-        rows.push_back(member.row);
-    const std::vector<const ControlSpec*> rowOfMember = RowsOfMembers(rows);
-
+    if (!HandlersFitKinds(Bindings))
+        throw std::logic_error("a handler for each button of the control table, and no other");
     const FontDC dc(hwnd_, client_->Font());
     // Each label comes right before the control that it names, as in a dialog template:
     // Windows' accessibility layer names an edit or a selector by the static before it in the
     // window order. The tab order is the program's own and does not follow it.
-    std::vector<const Member*> memberOfRow(Controls().size());
-    for (std::size_t m = 0; m < rowOfMember.size(); ++m)
-        memberOfRow[static_cast<std::size_t>(rowOfMember[m] - Controls().data())] = &Members[m];
+    std::array<bool, ControlCount> made{};
     const auto make = [&](const ControlSpec& spec) {
-        const auto index = static_cast<std::size_t>(&spec - Controls().data());
-        const Member& member = *memberOfRow[index];
-        if (this->*member.hwnd)
+        if (made[IndexOf(spec.id)])
             return; // made already, as a label before its input
-        HWND hwnd = client_->Add(spec, FirstControlId + static_cast<int>(index), dc);
-        this->*member.hwnd = hwnd;
-        controls_.push_back({&spec, hwnd, member.click});
+        made[IndexOf(spec.id)] = true;
+        HWND hwnd = client_->Add(spec, WindowIdOf(spec.id), dc);
+        Bindings[IndexOf(spec.id)].assign(*this, hwnd);
         const FocusKind kind = FocusKindOf(spec.kind);
         if (kind != FocusKind::ComboBox && kind != FocusKind::Other)
             focus_.push_back(
                 std::make_unique<FieldFocus>(hwnd, kind, hwnd_, lastFocus_, failureBox()));
     };
     for (const ControlSpec* spec : TabOrder()) {
-        if (const ControlSpec* label = LabelOf(*spec))
-            make(*label);
+        if (spec->label)
+            make(Control(*spec->label));
         make(*spec);
     }
     for (const ControlSpec& spec : Controls())
         make(spec);
 
     memo_ = std::make_unique<MemoEdit>(Memo1, failureBox());
-    pad_ = std::make_unique<PadField>(*controlOf(SpinEdit1)->spec, SpinEdit1, hwnd_, instance_,
+    pad_ = std::make_unique<PadField>(Control(ControlId::SpinEdit1), SpinEdit1, hwnd_, instance_,
                                       ArrowsId, failureBox());
     SpinEdit1Arrows = pad_->Arrows();
+    keys_ = std::make_unique<WindowKeys>(hwnd_, [this](ControlId id) { click(id); });
 }
 
 void TForm1::setDpi(int dpi) {
@@ -208,67 +205,16 @@ void TForm1::Show(int showRequest) {
     UpdateWindow(hwnd_);
 }
 
-const TForm1::Control* TForm1::controlOf(HWND hwnd) const {
-    for (const Control& c : controls_)
-        if (hwnd && (c.hwnd == hwnd || IsChild(c.hwnd, hwnd)))
-            return &c;
-    return nullptr;
-}
-
 bool TForm1::PreTranslateMessage(const MSG& msg) {
-    if (msg.message != WM_KEYDOWN || !(msg.hwnd == hwnd_ || IsChild(hwnd_, msg.hwnd)))
-        return false;
-    Key key = Key::Other;
-    switch (msg.wParam) {
-    case VK_TAB:
-        key = Key::Tab;
-        break;
-    case VK_RETURN:
-        key = Key::Enter;
-        break;
-    case VK_ESCAPE:
-        key = Key::Escape;
-        break;
-    case VK_SPACE:
-        key = Key::Space;
-        break;
-    default:
-        return false;
-    }
-    const Modifiers held{GetKeyState(VK_SHIFT) < 0, GetKeyState(VK_CONTROL) < 0,
-                         GetKeyState(VK_MENU) < 0};
-    const Control* focused = controlOf(GetFocus());
-    const FocusKind kind = focused ? FocusKindOf(focused->spec->kind) : FocusKind::Other;
-    const bool dropped =
-        kind == FocusKind::ComboBox && SendMessageA(focused->hwnd, CB_GETDROPPEDSTATE, 0, 0) != 0;
-    const KeyAction action = ActionForKey(key, held, kind, dropped);
-    switch (action) {
-    case KeyAction::Pass:
-        return false;
-    case KeyAction::Swallow:
-        return true;
-    case KeyAction::NextControl:
-    case KeyAction::PreviousControl: {
-        const ControlSpec* next =
-            NextInTabOrder(focused ? focused->spec : nullptr, action == KeyAction::PreviousControl);
-        for (const Control& c : controls_)
-            if (c.spec == next)
-                SetFocus(c.hwnd);
-        return true;
-    }
-    case KeyAction::ClickButton:
-        click(*focused);
-        return true;
-    }
-    return false;
+    return keys_->Take(msg);
 }
 
-void TForm1::click(const Control& control) {
-    if (control.click)
+void TForm1::click(ControlId id) {
+    if (const auto handler = Bindings[IndexOf(id)].click)
         RunShowingFailure(
             [&] {
                 const auto own = memo_->OwnEdits();
-                (this->*control.click)();
+                (this->*handler)();
             },
             failureBox());
 }
@@ -302,43 +248,7 @@ void TForm1::Button7Click() {
     BeginShips(*text_);
 }
 
-void TForm1::showFailure(const std::string& message) {
-    ReleaseCapture();
-    std::string text;
-    try {
-        text = boxText(WithFullStop(message));
-    } catch (...) {
-        text = "Out of memory.";
-    }
-    // Owned by the window, which takes no input until OK.
-    MessageBoxA(hwnd_, text.c_str(), title_.c_str(), MB_OK | MB_ICONERROR);
-}
-
-std::string TForm1::boxText(const std::string& text) const {
-    // Half the work area of the window's screen, in the message font, laid out as the box lays
-    // out its text: a long name with no break in it is not wrapped, and would run off the screen
-    // with the OK button.
-    MONITORINFO monitor{};
-    monitor.cbSize = sizeof monitor;
-    NONCLIENTMETRICSA metrics{};
-    metrics.cbSize = sizeof metrics;
-    if (!GetMonitorInfoA(MonitorFromWindow(hwnd_, MONITOR_DEFAULTTONEAREST), &monitor) ||
-        !SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
-        return FittedFailureText(text, MessageBoxTextLimit, Charset::Ansi);
-    const FontHandle font(CreateFontIndirectA(&metrics.lfMessageFont));
-    const FontDC dc(hwnd_, font.get());
-    const LONG width = (monitor.rcWork.right - monitor.rcWork.left) / 2;
-    const LONG height = (monitor.rcWork.bottom - monitor.rcWork.top) / 2;
-    return FittedFailureText(
-        text, MessageBoxTextLimit, Charset::Ansi, [&](const std::string& shown) {
-            RECT needed{0, 0, width, 0};
-            DrawTextA(dc.get(), shown.data(), static_cast<int>(shown.size()), &needed,
-                      DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX);
-            return needed.right <= width && needed.bottom <= height;
-        });
-}
-
-LRESULT CALLBACK TForm1::FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK TForm1::formProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
         auto* create = reinterpret_cast<CREATESTRUCTA*>(lParam);
         auto* form = static_cast<TForm1*>(create->lpCreateParams);
@@ -356,8 +266,9 @@ LRESULT CALLBACK TForm1::FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
 LRESULT TForm1::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_COMMAND:
+        // A click names the button by its id.
         if (HIWORD(wParam) == BN_CLICKED && lParam)
-            if (const Control* clicked = controlOf(reinterpret_cast<HWND>(lParam)))
+            if (const std::optional<ControlId> clicked = ControlOfWindowId(LOWORD(wParam)))
                 click(*clicked);
         // A text control that could not grow, as the user typed, pasted or dropped into it, is
         // shown as memory running out. The program's own edits check their result themselves.
@@ -375,7 +286,9 @@ LRESULT TForm1::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CTLCOLORSTATIC: {
         HDC dc = reinterpret_cast<HDC>(wParam);
         SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
-        if (reinterpret_cast<HWND>(lParam) == Label12)
+        const std::optional<ControlId> label =
+            ControlOfWindowId(GetDlgCtrlID(reinterpret_cast<HWND>(lParam)));
+        if (label && Control(*label).grey)
             SetTextColor(dc, RGB(128, 128, 128));
         return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
     }

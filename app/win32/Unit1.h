@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ControlTable.h"
+#include "Failures.h"
 #include "Vessels.h"
 
 #include <windows.h>
@@ -9,16 +10,18 @@
 #include <string>
 #include <vector>
 
-class EditTextArea;
+class MemoTextArea;
 class FieldFocus;
 class MemoEdit;
 class PadField;
 class ScenarioText;
 class ScrolledClient;
+class WindowKeys;
 
 // The program's one window, straight on the Windows API. Its controls come from the control
-// table, each bound to its member by name and kind; each button's handler reads the controls
-// and runs one command. The client area, the pad field, the text area and the focus keep their
+// table, each kept in its member as it is made, from one checked binding table; a click comes
+// back by the control's id to its button's handler, which reads the controls and runs one
+// command. The client area, the pad field, the text area and the focus keep their
 // own state in objects of their own.
 class TForm1 {
 public:
@@ -32,8 +35,8 @@ public:
     // Shows the window for the start request (WinMain's show command): maximised, minimised
     // and inactive, or for any other request in the normal state.
     void Show(int showRequest);
-    // The keys that the window takes before the focused control sees them: Tab, Enter,
-    // Escape, and Space with modifiers on a button. True when the message is done with.
+    // The keys that the window takes before the focused control sees them (WindowKeys). True
+    // when the message is done with.
     bool PreTranslateMessage(const MSG& msg);
 
     void Button1Click();
@@ -74,14 +77,7 @@ public:
     HWND SpinEdit1Arrows = nullptr;
 
 private:
-    // A control of the table, and for a button the handler that its click runs.
-    struct Control {
-        const ControlSpec* spec;
-        HWND hwnd;
-        void (TForm1::*click)();
-    };
-
-    static LRESULT CALLBACK FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    static LRESULT CALLBACK formProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
 
     void build();
@@ -89,29 +85,25 @@ private:
     void setDpi(int dpi);
     void finishLayout(); // the pad's arrows, the scroll range and a repaint
 
-    const Control* controlOf(HWND hwnd) const;
     // Runs a button's handler, the one catch point around it.
-    void click(const Control& control);
+    void click(ControlId id);
     // The window's failure box, for RunShowingFailure.
     auto failureBox() {
-        return [this](const std::string& message) { showFailure(message); };
+        return [this](const std::string& message) { ShowCommandFailure(hwnd_, title_, message); };
     }
-    void showFailure(const std::string& message);
-    // The failure text as far as the box shows it whole on the window's screen.
-    std::string boxText(const std::string& text) const;
 
     HINSTANCE instance_;
     std::string title_;
     HWND hwnd_ = nullptr;
     std::unique_ptr<ScrolledClient> client_;
-    std::vector<Control> controls_;
     std::vector<std::unique_ptr<FieldFocus>> focus_;
     std::unique_ptr<MemoEdit> memo_;
     std::unique_ptr<PadField> pad_;
+    std::unique_ptr<WindowKeys> keys_;
     HWND lastFocus_ = nullptr;
     bool shown_ = false;
 
-    std::unique_ptr<EditTextArea> area_;
+    std::unique_ptr<MemoTextArea> area_;
     std::unique_ptr<ScenarioText> text_;
     VesselCounters counters_;
 };

@@ -4,69 +4,79 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <stdexcept>
-#include <string>
-#include <vector>
+#include <array>
+#include <cstddef>
+#include <utility>
 
 namespace {
 
-std::vector<MemberRow> MembersOfTable(const std::vector<ControlSpec>& table) {
-    std::vector<MemberRow> members;
-    for (const ControlSpec& spec : table)
-        members.push_back({spec.name, spec.kind});
-    return members;
+// A window of the table's shape: a member for each row, a handler for each button.
+struct Form {
+    std::array<int, ControlCount> members{};
+    void Click() {}
+};
+using Binding = MemberBinding<Form, int>;
+
+void keep(Form& form, int control) {
+    form.members[static_cast<std::size_t>(control)] = control;
 }
 
-std::string Refusal(const std::vector<MemberRow>& members, const std::vector<ControlSpec>& table) {
-    try {
-        RowsOfMembers(members, table);
-    } catch (const std::logic_error& e) {
-        return e.what();
-    }
-    return "bound";
+constexpr std::array<Binding, ControlCount> bindingsOfTable() {
+    std::array<Binding, ControlCount> bindings{};
+    for (std::size_t i = 0; i < ControlCount; ++i)
+        bindings[i] = {Controls()[i].id, keep,
+                       Controls()[i].kind == ControlKind::Button ? &Form::Click : nullptr};
+    return bindings;
 }
 
-// Members bound by position would take the wrong control once the table is reordered; bound by
-// name each keeps its own row.
-TEST(ControlBinding, EachMemberGetsItsOwnRowWhateverTheTablesOrder) {
-    const std::vector<MemberRow> members = MembersOfTable(Controls());
-    std::vector<ControlSpec> reordered = Controls();
-    std::reverse(reordered.begin(), reordered.end());
-    const std::vector<const ControlSpec*> rows = RowsOfMembers(members, reordered);
-    ASSERT_EQ(rows.size(), members.size());
-    for (std::size_t i = 0; i < members.size(); ++i) {
-        EXPECT_EQ(rows[i]->name, members[i].name);
-        EXPECT_EQ(rows[i] - reordered.data(), static_cast<std::ptrdiff_t>(members.size() - 1 - i));
-    }
+constexpr std::array<Binding, ControlCount> Bound = bindingsOfTable();
+static_assert(BindsEachRowOnce(Bound));
+
+std::size_t indexOfKind(ControlKind kind) {
+    for (const ControlSpec& spec : Controls())
+        if (spec.kind == kind)
+            return IndexOf(spec.id);
+    return 0;
 }
 
-TEST(ControlBinding, AWrongOrMissingRowFails) {
-    const std::vector<ControlSpec>& table = Controls();
-    const std::vector<MemberRow> members = MembersOfTable(table);
+TEST(ControlBinding, ARowWithoutItsMemberOrAMemberWithoutARowIsRefused) {
+    EXPECT_TRUE(BindsEachRowOnce(Bound));
+    std::array<Binding, ControlCount> swapped = Bound;
+    std::swap(swapped[0], swapped[1]);
+    EXPECT_FALSE(BindsEachRowOnce(swapped)) << "two rows swapped";
+    std::array<Binding, ControlCount> twice = Bound;
+    twice[3].id = twice[2].id;
+    EXPECT_FALSE(BindsEachRowOnce(twice)) << "one row twice, another missing";
 
-    std::vector<ControlSpec> renamed = table;
-    renamed[1].name = "Button9";
-    EXPECT_EQ(Refusal(members, renamed),
-              "the control table has no fitting row for the member Button1");
+    std::array<Binding, ControlCount + 1> more{};
+    std::copy(Bound.begin(), Bound.end(), more.begin());
+    more.back() = Bound.front();
+    EXPECT_FALSE(BindsEachRowOnce(more)) << "a member too many";
+    std::array<Binding, ControlCount - 1> fewer{};
+    std::copy(Bound.begin(), Bound.end() - 1, fewer.begin());
+    EXPECT_FALSE(BindsEachRowOnce(fewer)) << "a member too few";
 
-    std::vector<ControlSpec> otherKind = table;
-    otherKind[2].kind = ControlKind::Memo; // Edit1
-    EXPECT_EQ(Refusal(members, otherKind),
-              "the control table has no fitting row for the member Edit1");
+    // A table that changes under the windows' members no longer fits their bindings.
+    std::array<ControlSpec, ControlCount> table = Controls();
+    EXPECT_TRUE(BindsEachRowOnce(Bound, table));
+    std::swap(table[0].id, table[1].id);
+    EXPECT_FALSE(BindsEachRowOnce(Bound, table)) << "the table's rows swapped";
+}
 
-    std::vector<ControlSpec> missing = table;
-    missing.erase(missing.begin() + 3);
-    EXPECT_EQ(Refusal(members, missing),
-              "the control table has no fitting row for the member Button2");
-
-    std::vector<MemberRow> twice = members;
-    twice.back() = twice.front();
-    EXPECT_EQ(Refusal(twice, table), "two members for the control table's row Memo1");
-
-    std::vector<MemberRow> fewer = members;
-    fewer.pop_back();
-    EXPECT_EQ(Refusal(fewer, table),
-              std::string("no member for the control table's row ") + table.back().name);
+TEST(ControlBinding, EachButtonHasAHandlerAndNothingElse) {
+    EXPECT_TRUE(HandlersFitKinds(Bound));
+    const std::size_t button = indexOfKind(ControlKind::Button);
+    const std::size_t label = indexOfKind(ControlKind::Label);
+    std::array<Binding, ControlCount> bindings = Bound;
+    bindings[button].click = nullptr;
+    EXPECT_FALSE(HandlersFitKinds(bindings)) << "a button without its handler";
+    bindings = Bound;
+    bindings[label].click = &Form::Click;
+    EXPECT_FALSE(HandlersFitKinds(bindings)) << "a handler for a label";
+    // A label of the table turned into a button has no handler.
+    std::array<ControlSpec, ControlCount> table = Controls();
+    table[label].kind = ControlKind::Button;
+    EXPECT_FALSE(HandlersFitKinds(Bound, table));
 }
 
 } // namespace

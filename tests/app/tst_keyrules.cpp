@@ -90,13 +90,4 @@ TEST(KeyRules, TabWalksTheTableOrderBothWaysAndWraps) {
     EXPECT_STREQ(NextInTabOrder(nullptr, true)->name, "filename");
 }
 
-TEST(KeyRules, FocusKindsOfTheTable) {
-    EXPECT_EQ(FocusKindOf(Control("Memo1").kind), FocusKind::Memo);
-    EXPECT_EQ(FocusKindOf(Control("filename").kind), FocusKind::Edit);
-    EXPECT_EQ(FocusKindOf(Control("SpinEdit1").kind), FocusKind::Pad);
-    EXPECT_EQ(FocusKindOf(Control("ComboBox2").kind), FocusKind::ComboBox);
-    EXPECT_EQ(FocusKindOf(Control("Button7").kind), FocusKind::Button);
-    EXPECT_EQ(FocusKindOf(Control("Label2").kind), FocusKind::Other);
-}
-
 } // namespace

@@ -4,7 +4,7 @@
 // agree after every operation.
 #include "CaretSpots.h"
 #include "MemoEdit.h"
-#include "QtTextArea.h"
+#include "MemoTextArea.h"
 #include "ScenarioText.h"
 #include "StringTextArea.h"
 
@@ -72,7 +72,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     MemoEdit memo;
-    QtTextArea area(memo);
+    MemoTextArea area(memo);
     ScenarioText text(area);
     StringTextArea modelArea;
     ScenarioText model(modelArea);

@@ -2,7 +2,7 @@
 // core's string-backed one. After every step the saved bytes, the caret and the counters agree.
 #include "CaretSpots.h"
 #include "MemoEdit.h"
-#include "QtTextArea.h"
+#include "MemoTextArea.h"
 #include "ScenarioBlocks.h"
 #include "ScenarioText.h"
 #include "StringTextArea.h"
@@ -112,7 +112,7 @@ void TestModel::randomSession() {
     Memo memo(width);
     memo.show();
     memo.setFocus();
-    QtTextArea area(memo);
+    MemoTextArea area(memo);
     ScenarioText text(area);
     VesselCounters counters;
     // The model: the same rules over a string, its hand edits made with Type().

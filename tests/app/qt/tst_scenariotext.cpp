@@ -1,10 +1,10 @@
-// The scenario text rules on the program's own text area: MemoEdit through QtTextArea.
+// The scenario text rules on the program's own text area: MemoEdit through MemoTextArea.
 #include "AppendCases.h"
 #include "LimitedRun.h"
 #include "LineBreaks.h"
 #include "MemoEdit.h"
+#include "MemoTextArea.h"
 #include "MemoryLimit.h"
-#include "QtTextArea.h"
 #include "ScenarioBlocks.h"
 #include "ScenarioText.h"
 
@@ -37,7 +37,7 @@ public:
 // The text area and the rules over it, as the window holds them.
 struct Area {
     Memo memo;
-    QtTextArea adapter{memo};
+    MemoTextArea adapter{memo};
     ScenarioText text{adapter};
 };
 

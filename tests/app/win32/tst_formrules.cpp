@@ -52,4 +52,14 @@ TEST(FormLayout, ScrollStaysWithinTheControlsExtent) {
             << c.position << " in " << c.extent << " by " << c.page;
 }
 
+// The ids that the Wine run's scripts click by: 100 and the row's place in the table.
+TEST(FormLayout, WindowIdsAreTheTablesOrderFrom100) {
+    EXPECT_EQ(WindowIdOf(ControlId::Memo1), 100);
+    EXPECT_EQ(WindowIdOf(ControlId::filename), 122);
+    for (const ControlSpec& c : Controls())
+        EXPECT_EQ(ControlOfWindowId(WindowIdOf(c.id)), c.id) << c.name;
+    for (const int other : {0, 1, 2, 99, 127, -1})
+        EXPECT_EQ(ControlOfWindowId(other), std::nullopt) << other;
+}
+
 } // namespace

@@ -1,7 +1,7 @@
 // The scenario text's rules on the Windows text area: a real multi-line EDIT control, set up
 // as the window sets up Memo1 (wrapping at its width, CR LF as its break).
 #include "AppendCases.h"
-#include "EditTextAreaWin32.h"
+#include "MemoTextArea.h"
 #include "ScenarioText.h"
 
 #include <gtest/gtest.h>
@@ -44,7 +44,7 @@ TEST_F(EditFixture, AppendRules) {
     for (const AppendCase& c : cases) {
         SCOPED_TRACE(c.name);
         Type(c.before);
-        EditTextArea area(edit_);
+        MemoTextArea area(edit_);
         ScenarioText text(area);
         for (const std::string& line : c.lines)
             text.AppendLine(line);
@@ -60,7 +60,7 @@ TEST_F(EditFixture, TailIsTheEndOfTheText) {
           std::string("x\r\n"), std::string("x\r\ny"), std::string("x\r\n\r\n"), wrapped,
           wrapped + "\r\n", wrapped + "\r\nz", std::string("   ")}) {
         Type(text);
-        EditTextArea area(edit_);
+        MemoTextArea area(edit_);
         for (std::size_t count : {0u, 1u, 2u, 3u, 10u}) {
             const std::string expected = text.substr(text.size() - std::min(count, text.size()));
             EXPECT_EQ(area.Tail(count), expected) << "text of " << text.size() << ", " << count;
@@ -71,7 +71,7 @@ TEST_F(EditFixture, TailIsTheEndOfTheText) {
 TEST_F(EditFixture, AppendDropsSelectionAndHistoryAndClearEmpties) {
     Type("first\r\nsecond\r\n");
     SendMessageA(edit_, EM_SETSEL, 0, 5);
-    EditTextArea area(edit_);
+    MemoTextArea area(edit_);
     ScenarioText text(area);
     text.AppendLine("END");
     DWORD from = 0, to = 0;

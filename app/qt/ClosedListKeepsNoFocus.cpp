@@ -1,4 +1,4 @@
-#include "ClosedList.h"
+#include "ClosedListKeepsNoFocus.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

@@ -1,10 +1,5 @@
-// The window rules that do not depend on a toolkit, and the control table.
 #include "CommandError.h"
-#include "ControlTable.h"
-#include "ExpectedControls.h"
 #include "FailureText.h"
-#include "PadRules.h"
-#include "Title.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +9,7 @@
 #include <string>
 #include <vector>
 
-TEST(WindowRules, FullStop) {
+TEST(FailureText, FullStop) {
     const struct {
         std::string message;
         std::string shown;
@@ -30,6 +25,9 @@ TEST(WindowRules, FullStop) {
         {"why?", "why?."},
         {"ratio:", "ratio:."},
         {"9", "9."},
+        {"code 7", "code 7."},
+        {"failed (disk)", "failed (disk)"},
+        {"a/", "a/."},
         {"caf\xc3\xa9", "caf\xc3\xa9."},
         {"/", "/."},
         {"", ""},
@@ -38,7 +36,7 @@ TEST(WindowRules, FullStop) {
         EXPECT_EQ(WithFullStop(c.message), c.shown) << c.message;
 }
 
-TEST(WindowRules, FittedFailureText) {
+TEST(FailureText, FittedFailureText) {
     const struct {
         std::string text;
         std::size_t maxBytes;
@@ -68,7 +66,7 @@ TEST(WindowRules, FittedFailureText) {
 
 // The Windows box's case: a pasted file name of tens of thousands of characters keeps the
 // message's wording, the start and end of the path and the full stop, within the limit.
-TEST(WindowRules, FittedFailureTextOfLongPaths) {
+TEST(FailureText, FittedFailureTextOfLongPaths) {
     constexpr std::size_t limit = 32766;
     for (const std::size_t nameLength : {32742u, 32743u, 32767u, 40000u, 100000u}) {
         const std::string name = "start" + std::string(nameLength - 8, 'x') + "end";
@@ -86,7 +84,7 @@ TEST(WindowRules, FittedFailureTextOfLongPaths) {
 }
 
 // Where the room depends on the screen, the longest text that fits is taken.
-TEST(WindowRules, FittedFailureTextByRoom) {
+TEST(FailureText, FittedFailureTextByRoom) {
     const std::string text = "Cannot create file /home/user/" + std::string(500, 'x') + "/end.scn.";
     // Lines of 40 bytes at most, broken after a slash only, 8 lines in all.
     const auto fits = [](const std::string& t) {
@@ -113,7 +111,7 @@ TEST(WindowRules, FittedFailureTextByRoom) {
               FittedFailureText(text, 20, Charset::Utf8));
 }
 
-TEST(WindowRules, StartupFailureText) {
+TEST(FailureText, StartupFailureText) {
     EXPECT_EQ(StartupFailureText("EOutOfMemory", "Project1.exe", 0x4A2B, "Out of memory"),
               "Exception EOutOfMemory in module Project1.exe at 00004A2B.\nOut of memory.");
     // Only a final full stop keeps the message from getting one; an empty one gets none.
@@ -124,12 +122,14 @@ TEST(WindowRules, StartupFailureText) {
     EXPECT_EQ(StartupFailureText("E", "m", 0, ""), "Exception E in module m at 00000000.\n");
     EXPECT_EQ(StartupFailureText("E", "m", 0x1FFFFFFFFull, "x"),
               "Exception E in module m at FFFFFFFF.\nx.");
+    EXPECT_EQ(StartupFailureText("std::runtime_error", "scenario-composer", 0x1a2b, "no layout"),
+              "Exception std::runtime_error in module scenario-composer at 00001A2B.\nno layout.");
 }
 
 // The start-up text has a full-stop rule of its own: only a final "." keeps the stop away.
 // The commands' rule (a stop after a code above the full stop's) gives a different text for
 // every message below, so a start-up text built with it fails here.
-TEST(WindowRules, StartupFullStopIsNotTheCommandsRule) {
+TEST(FailureText, StartupFullStopIsNotTheCommandsRule) {
     const struct {
         std::string message;
         std::string startup; // the message line of the start-up text
@@ -150,31 +150,7 @@ TEST(WindowRules, StartupFullStopIsNotTheCommandsRule) {
                   "Exception E in module m at 00000000.\n" + WithFullStop(message));
 }
 
-TEST(WindowRules, Title) {
-    const struct {
-        const char* path;
-        const char* separators;
-        const char* title;
-    } cases[] = {
-        {"C:\\Tools\\SAMPLE.EXE", "\\/", "Sample"},
-        {"my.tool.exe", "\\/", "my"},
-        {"C:/Games/Sim/Composer.exe", "\\/", "Composer"},
-        {"/usr/bin/scenario-composer", "/", "scenario-composer"},
-        {"/opt/odd\\NAME", "/", "odd\\name"},
-        {"/opt/x/.hidden", "/", ""},
-        {"/opt/x/A", "/", "A"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(TitleFromPath(c.path, c.separators, AsciiLowerAfterFirst), c.title) << c.path;
-    // The platform's own lower-casing is used.
-    EXPECT_EQ(
-        TitleFromPath("/x/ABC.d", "/", [](std::string_view n) { return std::string(n) + "!"; }),
-        "ABC!");
-    EXPECT_EQ(WindowCaption("Sample"),
-              "Sample                              Build 1, Launchpad Works, Kestrel, 2026");
-}
-
-TEST(WindowRules, FailureMessagesAndTypeNames) {
+TEST(FailureText, FailureMessagesAndTypeNames) {
     const auto caught = [](auto&& thrower) {
         try {
             thrower();
@@ -192,7 +168,7 @@ TEST(WindowRules, FailureMessagesAndTypeNames) {
 
 // The one catch point of both windows: the message of what a command raised reaches the
 // window's box once; a command that succeeds shows nothing; a failing box goes no further.
-TEST(WindowRules, RunShowingFailureShowsWhatACommandRaised) {
+TEST(FailureText, RunShowingFailureShowsWhatACommandRaised) {
     struct Case {
         const char* what;
         std::function<void()> command;
@@ -218,115 +194,4 @@ TEST(WindowRules, RunShowingFailureShowsWhatACommandRaised) {
                           throw std::runtime_error("the box failed");
                       });
     EXPECT_TRUE(ran);
-}
-
-TEST(PadRules, Keys) {
-    for (const char* typed : {"0", "9", "+", "-", ".", "12", ""})
-        EXPECT_TRUE(PadTakesTyped(typed, ".")) << typed;
-    for (const char* typed : {"a", " ", ",", "x", "\xc3\xa9", "1a"})
-        EXPECT_FALSE(PadTakesTyped(typed, ".")) << typed;
-    EXPECT_TRUE(PadTakesTyped(",", ","));
-    EXPECT_FALSE(PadTakesTyped(".", ","));
-}
-
-TEST(PadRules, StepsAndLeaving) {
-    const struct {
-        const char* text;
-        int steps;
-        const char* stepped;
-    } steps[] = {{"1", 1, "2"},
-                 {"5", 1, "5"},
-                 {"1", -1, "1"},
-                 {"3", -1, "2"},
-                 {"", 1, "2"},
-                 {"2.5", 1, "2"},
-                 {"abc", -1, "1"},
-                 {"9", -1, "4"},
-                 {"0", 1, "2"},
-                 {"4", 2147483647, "5"},
-                 {"2", -2147483647 - 1, "1"}};
-    for (const auto& c : steps)
-        EXPECT_EQ(PadStepped(c.text, c.steps), c.stepped) << c.text << " " << c.steps;
-
-    const struct {
-        const char* text;
-        const char* after; // nullptr: left as it is
-    } leaving[] = {{"9", "5"},
-                   {"0", "1"},
-                   {"-3", "1"},
-                   {"3", nullptr},
-                   {"", nullptr},
-                   {"2.5", nullptr},
-                   {"99999999999", nullptr},
-                   {"$A", "5"}};
-    for (const auto& c : leaving) {
-        const std::optional<std::string> after = PadTextOnLeave(c.text);
-        EXPECT_EQ(after.has_value(), c.after != nullptr) << c.text;
-        if (after && c.after) {
-            EXPECT_EQ(*after, c.after);
-        }
-    }
-}
-
-// Each input control is named by the label beside it; buttons and labels name themselves.
-TEST(ControlTable, LabelsNameTheInputs) {
-    for (const ExpectedControl& e : ExpectedControls()) {
-        SCOPED_TRACE(e.name);
-        const ControlSpec* label = LabelOf(Control(e.name));
-        if (!*e.label) {
-            EXPECT_EQ(label, nullptr);
-            continue;
-        }
-        ASSERT_NE(label, nullptr);
-        EXPECT_STREQ(label->name, e.label);
-        EXPECT_EQ(label->kind, ControlKind::Label);
-        EXPECT_STREQ(label->text, ExpectedControlNamed(e.label)->text);
-    }
-}
-
-TEST(ControlTable, LabelGrowth) {
-    // Wider text grows to the right; where that passes the client area, to the left.
-    const Rect grown = GrownLabel({8, 16, 71, 13}, 80, 14, 684);
-    EXPECT_EQ((std::array{grown.left, grown.top, grown.width, grown.height}),
-              (std::array{8, 16, 80, 14}));
-    const Rect left = GrownLabel({496, 384, 182, 13}, 200, 13, 684);
-    EXPECT_EQ((std::array{left.left, left.width}), (std::array{478, 200}));
-    const Rect same = GrownLabel({144, 88, 9, 13}, 5, 10, 684);
-    EXPECT_EQ((std::array{same.left, same.width, same.height}), (std::array{144, 9, 13}));
-}
-
-// The window's controls as they must stand, written out independently of the table.
-TEST(ControlTable, MatchesTheWindowsLayout) {
-    const std::vector<ExpectedControl>& expected = ExpectedControls();
-    ASSERT_EQ(Controls().size(), expected.size());
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-        const ExpectedControl& e = expected[i];
-        const ControlSpec& c = Controls()[i];
-        SCOPED_TRACE(e.name);
-        EXPECT_STREQ(c.name, e.name);
-        EXPECT_STREQ(KindName(c.kind), e.kind);
-        EXPECT_EQ((std::array{c.rect.left, c.rect.top, c.rect.width, c.rect.height}),
-                  (std::array{e.left, e.top, e.width, e.height}));
-        EXPECT_EQ(c.tabOrder, e.tab);
-        EXPECT_STREQ(c.text, e.text);
-        std::string items;
-        for (const char* item : c.items)
-            if (item)
-                items += (items.empty() ? "" : "|") + std::string(item);
-        EXPECT_EQ(items, e.items);
-        EXPECT_EQ(c.grey, e.grey);
-        EXPECT_EQ(&Control(e.name), &c);
-    }
-    EXPECT_THROW(Control("SaveDialog1"), std::out_of_range);
-
-    std::vector<std::string> order;
-    for (const ControlSpec* c : TabOrder())
-        order.emplace_back(c->name);
-    EXPECT_EQ(order, ExpectedTabOrder());
-    EXPECT_EQ(
-        (std::array{MainWindow.frame.left, MainWindow.frame.top, MainWindow.frame.width,
-                    MainWindow.frame.height, MainWindow.clientWidth, MainWindow.clientHeight}),
-        (std::array{ExpectedWindow.left, ExpectedWindow.top, ExpectedWindow.width,
-                    ExpectedWindow.height, ExpectedWindow.clientWidth,
-                    ExpectedWindow.clientHeight}));
 }

@@ -1,4 +1,4 @@
-#include "FocusedWheel.h"
+#include "WheelOnlyWhenFocused.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -1,15 +1,18 @@
+#include "Startup.h"
+
 #include "FailureText.h"
-#include "ThrowSiteWin32.h"
-#include "Title.h"
-#include "Unit1.h"
+#include "ThrowSite.h"
 
-#include <commctrl.h>
-#include <windows.h>
-
-#include <memory>
-#include <string>
+#include <cstdint>
 
 namespace {
+
+std::string fileNameOf(const std::string& path) {
+    const std::size_t slash = path.find_last_of("\\/");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+} // namespace
 
 std::string ModulePath(HMODULE module) {
     std::string path(MAX_PATH, '\0');
@@ -26,12 +29,6 @@ std::string ModulePath(HMODULE module) {
     }
 }
 
-std::string FileNameOf(const std::string& path) {
-    const std::size_t slash = path.find_last_of("\\/");
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// Lower case in the system's ANSI code page, as the rest of the text is.
 std::string CharLowerAfterFirst(std::string_view name) {
     std::string lowered(name);
     if (lowered.size() > 1)
@@ -39,8 +36,6 @@ std::string CharLowerAfterFirst(std::string_view name) {
     return lowered;
 }
 
-// The "Application Error" box for a failure before the event loop runs. The code address is
-// counted from the start of the module whose code raised it, where the throw was seen.
 int ReportStartupFailure() noexcept {
     try {
         HMODULE module = GetModuleHandleA(nullptr);
@@ -56,7 +51,7 @@ int ReportStartupFailure() noexcept {
             }
         }
         const std::string text =
-            StartupFailureText(CurrentFailureTypeName(), FileNameOf(ModulePath(module)), offset,
+            StartupFailureText(CurrentFailureTypeName(), fileNameOf(ModulePath(module)), offset,
                                CurrentFailureMessage());
         MessageBoxA(nullptr, text.c_str(), "Application Error",
                     MB_OK | MB_ICONERROR | MB_TASKMODAL);
@@ -65,30 +60,4 @@ int ReportStartupFailure() noexcept {
                     MB_OK | MB_ICONERROR | MB_TASKMODAL);
     }
     return 1;
-}
-
-} // namespace
-
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
-    std::unique_ptr<TForm1> form;
-    try {
-        const std::string title = TitleFromPath(ModulePath(nullptr), "\\/", CharLowerAfterFirst);
-        INITCOMMONCONTROLSEX classes{sizeof classes, ICC_STANDARD_CLASSES | ICC_UPDOWN_CLASS};
-        InitCommonControlsEx(&classes);
-        form = std::make_unique<TForm1>(instance, title);
-    } catch (...) {
-        form.reset();
-        return ReportStartupFailure();
-    }
-    form->Show(showCommand);
-
-    MSG msg{};
-    BOOL got;
-    while ((got = GetMessageA(&msg, nullptr, 0, 0)) > 0) {
-        if (form->PreTranslateMessage(msg))
-            continue;
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
-    return got < 0 ? 1 : static_cast<int>(msg.wParam);
 }

@@ -1,10 +1,10 @@
-#include "EditTextAreaWin32.h"
+#include "MemoTextArea.h"
 
 #include <algorithm>
 #include <cstring>
 #include <new>
 
-std::string EditTextArea::Tail(std::size_t count) const {
+std::string MemoTextArea::Tail(std::size_t count) const {
     // Only the last display line is read where that tells, so that an append costs the same on
     // any length of text. The control's only break is CR LF, and a wrapped line ends in no
     // character of its own, so an empty last line follows a line break or nothing.
@@ -40,7 +40,7 @@ bool ReplaceSelection(HWND edit, const std::string& text, bool undoable) {
     return static_cast<std::size_t>(GetWindowTextLengthA(edit)) >= expected;
 }
 
-void EditTextArea::AppendAtEnd(std::string_view text) {
+void MemoTextArea::AppendAtEnd(std::string_view text) {
     const int end = GetWindowTextLengthA(edit_);
     SendMessageA(edit_, EM_SETSEL, end, end);
     // Not an undoable edit.
@@ -51,7 +51,7 @@ void EditTextArea::AppendAtEnd(std::string_view text) {
         throw std::bad_alloc();
 }
 
-void EditTextArea::Clear() {
+void MemoTextArea::Clear() {
     SetWindowTextA(edit_, "");
     SendMessageA(edit_, EM_EMPTYUNDOBUFFER, 0, 0);
     SendMessageA(edit_, EM_SETSEL, 0, 0);
@@ -65,6 +65,6 @@ std::string WindowText(HWND hwnd) {
     return text;
 }
 
-std::string EditTextArea::Text() const {
+std::string MemoTextArea::Text() const {
     return WindowText(edit_);
 }

@@ -6,9 +6,9 @@ class QPlainTextEdit;
 
 // The scenario text area over a Qt text widget. Text goes in and out as UTF-8; the widget's
 // paragraph and line separators are the line breaks.
-class QtTextArea : public TextArea {
+class MemoTextArea : public TextArea {
 public:
-    explicit QtTextArea(QPlainTextEdit& edit) : edit_(edit) {}
+    explicit MemoTextArea(QPlainTextEdit& edit) : edit_(edit) {}
 
     std::string Tail(std::size_t count) const override;
     void AppendAtEnd(std::string_view text) override;

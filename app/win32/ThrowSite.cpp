@@ -1,6 +1,6 @@
 // Records the caller of every throw. The program is linked with --wrap=__cxa_throw, so every
 // throw, the library's own included, passes through here on its way to the runtime.
-#include "ThrowSiteWin32.h"
+#include "ThrowSite.h"
 
 #include <typeinfo>
 

@@ -1,11 +1,11 @@
-#include "ButtonKeys.h"
+#include "WindowKeys.h"
 
 #include "KeyRules.h"
 
 #include <QAbstractButton>
 #include <QKeyEvent>
 
-bool EnterClicksButton::eventFilter(QObject* watched, QEvent* event) {
+bool WindowKeys::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress)
         return false;
     auto* button = qobject_cast<QAbstractButton*>(watched);

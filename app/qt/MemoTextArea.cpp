@@ -1,4 +1,4 @@
-#include "QtTextArea.h"
+#include "MemoTextArea.h"
 
 #include <QPlainTextEdit>
 #include <QTextBlock>
@@ -80,7 +80,7 @@ std::string crLfUtf8(QStringView text, std::size_t sizeHint) {
 
 } // namespace
 
-std::string QtTextArea::Tail(std::size_t count) const {
+std::string MemoTextArea::Tail(std::size_t count) const {
     // Only the paragraphs that the tail reaches into, so that the cost does not grow with the
     // text. A character is at least one byte, so `count` of them are enough.
     const qsizetype want = static_cast<qsizetype>(std::min<std::size_t>(count, 1u << 30));
@@ -107,7 +107,7 @@ std::string QtTextArea::Tail(std::size_t count) const {
     return bytes.substr(bytes.size() - std::min(count, bytes.size()));
 }
 
-void QtTextArea::AppendAtEnd(std::string_view text) {
+void MemoTextArea::AppendAtEnd(std::string_view text) {
     QTextDocument* doc = edit_.document();
     // A caret at the very end with nothing selected moves along with text inserted there, as
     // after an earlier append; then only the view has to follow, which costs much less than
@@ -138,12 +138,12 @@ void QtTextArea::AppendAtEnd(std::string_view text) {
     }
 }
 
-void QtTextArea::Clear() {
+void MemoTextArea::Clear() {
     // clear() also empties the undo history and puts the caret at the start.
     edit_.clear();
 }
 
-std::string QtTextArea::Text() const {
+std::string MemoTextArea::Text() const {
     // The raw text keeps every character as it stands (toPlainText() would turn non-breaking
     // spaces into blanks), and taking it in one go is many times faster than block by block.
     // Each paragraph break but the last adds one byte, so ASCII text fits its first buffer.

@@ -15,9 +15,9 @@ bool ReplaceSelection(HWND edit, const std::string& text, bool undoable);
 
 // The scenario text over a multi-line EDIT control, in the system's ANSI code page. The
 // control's text is the only copy.
-class EditTextArea : public TextArea {
+class MemoTextArea : public TextArea {
 public:
-    explicit EditTextArea(HWND edit) : edit_(edit) {}
+    explicit MemoTextArea(HWND edit) : edit_(edit) {}
 
     std::string Tail(std::size_t count) const override;
     void AppendAtEnd(std::string_view text) override;
