@@ -5,18 +5,18 @@
 CommitResult SaveSequence::Commit(std::string_view text) {
     switch (kind_) {
     case SaveKind::NewName:
-        return CommitNewName(text);
+        return commitNewName(text);
     case SaveKind::Replace:
-        return CommitReplace(text);
+        return commitReplace(text);
     case SaveKind::InPlace:
-        return CommitInPlace(text);
+        return commitInPlace(text);
     case SaveKind::Device:
         return files_->WriteInTime(text) ? CommitResult::Saved : CommitResult::WriteFailed;
     }
     return CommitResult::WriteFailed;
 }
 
-CommitResult SaveSequence::CommitNewName(std::string_view text) {
+CommitResult SaveSequence::commitNewName(std::string_view text) {
     if (!files_->WriteTemporary(text))
         return CommitResult::WriteFailed;
     switch (files_->PublishTemporary(false)) {
@@ -33,10 +33,10 @@ CommitResult SaveSequence::CommitNewName(std::string_view text) {
     if (!taken)
         return CommitResult::Refused;
     kind_ = *taken;
-    return kind_ == SaveKind::Replace ? CommitReplace(text) : CommitInPlace(text);
+    return kind_ == SaveKind::Replace ? commitReplace(text) : commitInPlace(text);
 }
 
-CommitResult SaveSequence::CommitReplace(std::string_view text) {
+CommitResult SaveSequence::commitReplace(std::string_view text) {
     if (!files_->WriteTemporary(text))
         return CommitResult::WriteFailed;
     if (files_->PublishTemporary(true) == Published::Done)
@@ -46,14 +46,14 @@ CommitResult SaveSequence::CommitReplace(std::string_view text) {
     if (!files_->ReopenForInPlace())
         return CommitResult::Refused;
     kind_ = SaveKind::InPlace;
-    return CommitInPlace(text);
+    return commitInPlace(text);
 }
 
 // The file keeps its identity: the same file, links, owner and attributes. Its earlier content
 // is kept, in memory and in a complete backup on disk, until the new text is through, and put
 // back if writing fails. Without a backup nothing is written: a kill part-way would lose the
 // earlier content.
-CommitResult SaveSequence::CommitInPlace(std::string_view text) {
+CommitResult SaveSequence::commitInPlace(std::string_view text) {
     std::string earlier;
     if (!files_->ReadEarlier(earlier) || !files_->KeepBackup(earlier))
         return CommitResult::WriteFailed;

@@ -66,9 +66,9 @@ public:
     CommitResult Commit(std::string_view text) override;
 
 private:
-    CommitResult CommitNewName(std::string_view text);
-    CommitResult CommitReplace(std::string_view text);
-    CommitResult CommitInPlace(std::string_view text);
+    CommitResult commitNewName(std::string_view text);
+    CommitResult commitReplace(std::string_view text);
+    CommitResult commitInPlace(std::string_view text);
 
     SaveKind kind_;
     std::unique_ptr<FileCalls> files_;

@@ -11,9 +11,10 @@
 // opened.
 #include "FileCalls.h"
 
+#include "Backup.h"
 #include "FileIo.h"
 #include "SaveSequence.h"
-#include "Temporaries.h"
+#include "Temporary.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -45,13 +46,13 @@ public:
         if (kind == SaveKind::NewName)
             return temporary_.Make(folder_.get(), 0666, unnamed_) ? std::optional(kind)
                                                                   : std::nullopt;
-        if (kind == SaveKind::Replace && !MakeReplacement())
+        if (kind == SaveKind::Replace && !makeReplacement())
             return SaveKind::InPlace;
         return kind;
     }
 
     bool WriteTemporary(std::string_view text) override {
-        return WriteAllAt(temporary_.fd(), text) && ::fsync(temporary_.fd()) == 0;
+        return WriteAllAt(temporary_.get(), text) && ::fsync(temporary_.get()) == 0;
     }
 
     Published PublishTemporary(bool replace) override {
@@ -75,7 +76,7 @@ public:
             temporary_.Discard();
             return std::nullopt;
         }
-        if (st_.st_nlink == 1 && TakeOverAttributes(file_.get(), st_, temporary_.fd()))
+        if (st_.st_nlink == 1 && TakeOverAttributes(file_.get(), st_, temporary_.get()))
             return SaveKind::Replace;
         temporary_.Discard();
         return SaveKind::InPlace;
@@ -104,10 +105,10 @@ public:
 private:
     // A file with other links is written in place, and so is one whose owner, mode and
     // attributes a temporary cannot take.
-    bool MakeReplacement() {
+    bool makeReplacement() {
         if (st_.st_nlink != 1 || !temporary_.Make(folder_.get(), 0600, unnamed_))
             return false;
-        if (TakeOverAttributes(file_.get(), st_, temporary_.fd()))
+        if (TakeOverAttributes(file_.get(), st_, temporary_.get()))
             return true;
         temporary_.Discard();
         return false;
@@ -147,20 +148,20 @@ public:
                 const SaveKind kind = S_ISREG(st.st_mode) ? SaveKind::Replace : SaveKind::Device;
                 if (S_ISFIFO(st.st_mode)) {
                     file.Reset(); // its read end would count as the pipe's reader
-                    file = PipeWriter(folder.get(), name, st);
+                    file = pipeWriter(folder.get(), name, st);
                     if (!file)
                         return nullptr;
                 }
-                return Prepared(unnamed_, std::move(folder), std::move(name), kind, std::move(file),
+                return prepared(unnamed_, std::move(folder), std::move(name), kind, std::move(file),
                                 st);
             }
             if (errno == ENOENT)
-                return Prepared(unnamed_, std::move(folder), std::move(name), SaveKind::NewName,
+                return prepared(unnamed_, std::move(folder), std::move(name), SaveKind::NewName,
                                 Fd(), {});
             if (errno != ELOOP)
                 return nullptr;
             std::string target;
-            if (!ReadAllowedLink(folder.get(), name, target))
+            if (!readAllowedLink(folder.get(), name, target))
                 return nullptr;
             auto [linkFolder, linkName] = SplitPath(target);
             if (linkFolder != ".") {
@@ -174,7 +175,7 @@ public:
     }
 
 private:
-    static std::unique_ptr<SaveTarget> Prepared(bool unnamed, Fd folder, std::string name,
+    static std::unique_ptr<SaveTarget> prepared(bool unnamed, Fd folder, std::string name,
                                                 SaveKind kind, Fd file, const struct stat& st) {
         auto files = std::make_unique<PosixFileCalls>(std::move(folder), std::move(name),
                                                       std::move(file), st, unnamed);
@@ -187,7 +188,7 @@ private:
     // A pipe is written write-only: opened for reading too, the program would be a reader of
     // its own and the text would vanish into a pipe that nobody else reads. With no reader the
     // system refuses the open, and the save with it.
-    static Fd PipeWriter(int folder, const std::string& name, const struct stat& opened) {
+    static Fd pipeWriter(int folder, const std::string& name, const struct stat& opened) {
         Fd writer(::openat(folder, name.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
         struct stat st {};
         if (!writer || ::fstat(writer.get(), &st) != 0 || st.st_dev != opened.st_dev ||
@@ -197,7 +198,7 @@ private:
     }
 
     // The link is read through the same descriptor that its owner was checked on.
-    static bool ReadAllowedLink(int folder, const std::string& name, std::string& target) {
+    static bool readAllowedLink(int folder, const std::string& name, std::string& target) {
         const Fd link(::openat(folder, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
         struct stat linkSt {};
         struct stat folderSt {};

@@ -3,10 +3,13 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
+#include <cstdio>
 
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
+#include <sys/random.h>
 
 namespace filesave {
 
@@ -19,15 +22,15 @@ constexpr std::chrono::seconds SpecialFileDeadline{5};
 // that another user planted; the save walks the last links itself, so it applies the same
 // rules, as the common distributions set them (protected_symlinks=1, protected_regular=2,
 // protected_fifos=2), whatever this machine's setting. Root is no exception, as in the kernel.
-bool StickyAndWritableBy(const struct stat& folder, mode_t others) {
+bool stickyAndWritableBy(const struct stat& folder, mode_t others) {
     return (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & others) != 0;
 }
 
 // An existing file or pipe there is opened only when it is the saving user's or the folder
 // owner's; a folder writable by its group counts as shared.
-bool MayOpen(const struct stat& folder, const struct stat& file) {
+bool mayOpen(const struct stat& folder, const struct stat& file) {
     return !(S_ISREG(file.st_mode) || S_ISFIFO(file.st_mode)) ||
-           !StickyAndWritableBy(folder, S_IWOTH | S_IWGRP) || file.st_uid == ::geteuid() ||
+           !stickyAndWritableBy(folder, S_IWOTH | S_IWGRP) || file.st_uid == ::geteuid() ||
            file.st_uid == folder.st_uid;
 }
 
@@ -72,13 +75,13 @@ std::pair<std::string, std::string> SplitPath(const std::string& path) {
 
 // A link there is followed only when it is the saving user's or the folder owner's.
 bool MayFollow(const struct stat& folder, const struct stat& link) {
-    return !StickyAndWritableBy(folder, S_IWOTH) || link.st_uid == ::geteuid() ||
+    return !stickyAndWritableBy(folder, S_IWOTH) || link.st_uid == ::geteuid() ||
            link.st_uid == folder.st_uid;
 }
 
 bool MayOpenIn(int folder, const struct stat& file) {
     struct stat st {};
-    return ::fstat(folder, &st) == 0 && MayOpen(st, file);
+    return ::fstat(folder, &st) == 0 && mayOpen(st, file);
 }
 
 Fd OpenFolder(int base, const std::string& folder) {
@@ -157,6 +160,17 @@ bool ReadAll(int fd, off_t sizeHint, std::string& content) {
     }
     content.resize(got);
     return true;
+}
+
+std::string RandomName(const char* prefix) {
+    std::uint32_t bits = 0;
+    if (::getrandom(&bits, sizeof bits, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bits))
+        bits =
+            static_cast<std::uint32_t>(::getpid()) * 2654435761u ^
+            static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    char hex[9];
+    std::snprintf(hex, sizeof hex, "%08x", static_cast<unsigned>(bits));
+    return prefix + std::string(hex);
 }
 
 } // namespace filesave

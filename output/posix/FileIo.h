@@ -63,6 +63,9 @@ bool WriteAllAt(int fd, std::string_view bytes, off_t offset = 0);
 // fails, so that a pipe nobody reads cannot hold the window.
 bool WriteAllInTime(int fd, std::string_view bytes);
 
+// `prefix` and eight hexadecimal digits that differ between processes and between calls.
+std::string RandomName(const char* prefix);
+
 // The whole content of a file, to put back should writing over it fail.
 bool ReadAll(int fd, off_t sizeHint, std::string& content);
 

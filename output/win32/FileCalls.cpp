@@ -23,9 +23,10 @@
 // the file is opened again by its path.
 #include "FileCalls.h"
 
+#include "Backup.h"
 #include "FileIo.h"
 #include "SaveSequence.h"
-#include "Temporaries.h"
+#include "Temporary.h"
 
 #include <memory>
 #include <optional>
@@ -45,7 +46,7 @@ constexpr DWORD RefusedAttributes =
 // A read-only, hidden or system file is not saved over, as CreateFile with normal attributes
 // refuses it. The name is asked too: Wine reports the hidden attribute of a dot-file by name
 // only, and the file, held unshared, cannot change in between.
-bool IsRefused(const BY_HANDLE_FILE_INFORMATION& info, const std::string& path) {
+bool isRefused(const BY_HANDLE_FILE_INFORMATION& info, const std::string& path) {
     const DWORD byName = GetFileAttributesA(path.c_str());
     return (info.dwFileAttributes & RefusedAttributes) ||
            (byName != INVALID_FILE_ATTRIBUTES && (byName & RefusedAttributes));
@@ -81,7 +82,7 @@ public:
         if (GetFileType(file_.get()) != FILE_TYPE_DISK)
             return SaveKind::Device;
         BY_HANDLE_FILE_INFORMATION info{};
-        if (!GetFileInformationByHandle(file_.get(), &info) || IsRefused(info, path_))
+        if (!GetFileInformationByHandle(file_.get(), &info) || isRefused(info, path_))
             return std::nullopt;
         name_ = FullPath(path_);
         if (mayReplace && info.nNumberOfLinks == 1 && !name_.empty() && temp_.Make(path_)) {
@@ -89,7 +90,7 @@ public:
                 return SaveKind::Replace;
             temp_ = Temporary();
         }
-        return ReadTheEarlier() ? std::optional(SaveKind::InPlace) : std::nullopt;
+        return readTheEarlier() ? std::optional(SaveKind::InPlace) : std::nullopt;
     }
 
     bool WriteTemporary(std::string_view text) override {
@@ -129,8 +130,8 @@ public:
         file_ = OpenUnshared(path_, GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING, error);
         BY_HANDLE_FILE_INFORMATION info{};
         return file_ && GetFileType(file_.get()) == FILE_TYPE_DISK &&
-               GetFileInformationByHandle(file_.get(), &info) && !IsRefused(info, path_) &&
-               ReadTheEarlier();
+               GetFileInformationByHandle(file_.get(), &info) && !isRefused(info, path_) &&
+               readTheEarlier();
     }
 
     bool ReadEarlier(std::string& earlier) override {
@@ -151,7 +152,7 @@ public:
 
 private:
     // The earlier content is read before the text is fetched.
-    bool ReadTheEarlier() {
+    bool readTheEarlier() {
         earlier_.clear();
         return ReadAll(file_.get(), earlier_);
     }

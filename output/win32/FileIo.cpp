@@ -15,7 +15,7 @@ struct Watchdog {
     HANDLE done;
 };
 
-DWORD WINAPI CancelWhenLate(void* arg) {
+DWORD WINAPI cancelWhenLate(void* arg) {
     const Watchdog& watch = *static_cast<Watchdog*>(arg);
     if (WaitForSingleObject(watch.done, DeviceWriteTimeoutMs) == WAIT_TIMEOUT)
         CancelSynchronousIo(watch.writer);
@@ -69,7 +69,7 @@ bool WriteAllInTime(HANDLE h, std::string_view bytes) {
     if (!writer || !done)
         return false;
     Watchdog watch{writer.get(), done.get()};
-    Handle watcher(CreateThread(nullptr, 0, CancelWhenLate, &watch, 0, nullptr));
+    Handle watcher(CreateThread(nullptr, 0, cancelWhenLate, &watch, 0, nullptr));
     if (!watcher)
         return false;
     const bool written = WriteAll(h, bytes);
@@ -134,6 +134,13 @@ std::wstring FullPath(const std::string& path) {
         return {};
     full.resize(length);
     return full;
+}
+
+unsigned long NextDraw() {
+    static uint32_t counter = 0;
+    static const uint32_t seed =
+        GetCurrentProcessId() * 2654435761u ^ static_cast<uint32_t>(GetTickCount64());
+    return seed + ++counter * 2246822519u;
 }
 
 } // namespace filesave

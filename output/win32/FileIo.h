@@ -56,6 +56,10 @@ bool WriteAllInTime(HANDLE h, std::string_view bytes);
 
 bool ReadAll(HANDLE h, std::string& bytes);
 
+// Eight hex digits' worth that differs between processes and between calls, for names of our
+// own.
+unsigned long NextDraw();
+
 // The folder part of `path` with its separator: `\` and `/` both separate, and in "C:name"
 // the drive is the folder.
 std::string FolderOf(const std::string& path);

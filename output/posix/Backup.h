@@ -1,5 +1,5 @@
-// The POSIX save's own files beside the target: the temporary that replaces it, what the
-// temporary takes over from it, and the backup of an in-place write.
+// The backup of a file written in place, and the user's own folder where it goes when the
+// file's folder cannot hold it.
 #pragma once
 
 #include "FileIo.h"
@@ -8,40 +8,6 @@
 #include <string_view>
 
 namespace filesave {
-
-// A file of our own in the folder: unnamed where the system allows, else under a random name.
-class Temporary {
-public:
-    Temporary() = default;
-    Temporary(const Temporary&) = delete;
-    Temporary& operator=(const Temporary&) = delete;
-    ~Temporary() { Discard(); }
-
-    // In `folder`, with `mode` less the umask, as a new file would have it.
-    bool Make(int folder, mode_t mode, bool mayBeUnnamed);
-
-    int fd() const { return fd_.get(); }
-    explicit operator bool() const { return static_cast<bool>(fd_); }
-
-    // Puts the complete file under `name` in the folder. Without `replace` an existing name is
-    // left alone and the call fails with EEXIST. On failure the temporary stays as it was.
-    bool Publish(const std::string& name, bool replace);
-
-    // Removes it, named or not; a published one is no longer ours.
-    void Discard();
-
-private:
-    bool LinkUnnamed(const std::string& name);
-    bool RenameNoReplace(const std::string& name);
-
-    int folder_ = -1;
-    Fd fd_;
-    std::string name_; // empty while unnamed
-};
-
-// The replacement carries the target's owner, group, mode and extended attributes (access
-// control lists among them), or it is not used.
-bool TakeOverAttributes(int from, const struct stat& target, int to);
 
 // The user's own folder for the program's state, where a backup goes when the file's folder
 // cannot hold one: $XDG_STATE_HOME/scenario-composer, by default
@@ -72,7 +38,7 @@ public:
     void Drop();
 
 private:
-    bool KeepAt(int folder, const std::string& named, std::string_view earlier, bool mayBeUnnamed);
+    bool keepAt(int folder, const std::string& named, std::string_view earlier, bool mayBeUnnamed);
 
     Fd stateFolder_;
     int folder_ = -1;  // the file's folder or stateFolder_

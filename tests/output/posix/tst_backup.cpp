@@ -1,7 +1,7 @@
 // The state folder's checks, called in this process for a user other than the caller: run as
 // root, who may open and write every folder, so that only the checks refuse one.
 #include "SaveSupport.h"
-#include "posix/Temporaries.h"
+#include "posix/Backup.h"
 
 #include <gtest/gtest.h>
 
