@@ -40,7 +40,16 @@ qsizetype clipboardChars() {
     return QApplication::clipboard()->text().size();
 }
 
+// The toolkit's line edit pastes an empty text over its selection, which empties it, where a
+// clipboard with no text (a picture alone, an empty text, no owner) changes nothing in the
+// text area or in a Windows edit control. A paste of nothing is left out.
+bool clipboardHasText() {
+    return clipboardChars() > 0;
+}
+
 void pasteWithRoom(QLineEdit* edit) {
+    if (!clipboardHasText())
+        return;
     EnsureRoomToInsert(*edit, clipboardChars());
     edit->paste();
 }
@@ -84,9 +93,11 @@ bool FieldRoom::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::KeyPress: {
         const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->matches(QKeySequence::Paste))
+        if (key->matches(QKeySequence::Paste)) {
+            if (!clipboardHasText())
+                return true;
             EnsureRoomToInsert(*edit, clipboardChars());
-        else if (!key->text().isEmpty())
+        } else if (!key->text().isEmpty())
             EnsureRoomToInsert(*edit, key->text().size());
         return false;
     }

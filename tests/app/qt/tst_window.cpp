@@ -18,8 +18,10 @@
 #include <QComboBox>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QProcess>
@@ -229,6 +231,29 @@ class WindowTest : public QObject {
         QApplication::clipboard()->setText(text);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+    }
+    // Opens the control's context menu from the keyboard and triggers its Paste, if offered.
+    void pasteByMenu(QWidget* control) {
+        bool menuSeen = false;
+        auto poll = std::make_shared<std::function<void()>>();
+        *poll = [&menuSeen, poll, attempts = 0]() mutable {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu || !menu->isVisible()) {
+                if (++attempts < 500)
+                    QTimer::singleShot(10, *poll);
+                return;
+            }
+            menuSeen = true;
+            if (QAction* paste = menu->findChild<QAction*>(QStringLiteral("edit-paste")))
+                paste->trigger();
+            menu->close();
+            *poll = nullptr;
+        };
+        QTimer::singleShot(0, *poll);
+        QContextMenuEvent menuEvent(QContextMenuEvent::Keyboard, QPoint(5, 5),
+                                    control->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(control, &menuEvent);
+        QVERIFY(menuSeen);
     }
     // One notch of the mouse wheel, up or down, over the middle of the control, delivered as
     // the window system delivers it: to the innermost widget there, free to pass to parents.
@@ -567,6 +592,62 @@ private slots:
         QApplication::clipboard()->setText(QStringLiteral("\r\nmore"));
         QTest::keyClick(form->Memo1, Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(form->Memo1->toPlainText(), QStringLiteral("kept\nmore"));
+    }
+
+    // A clipboard without text (a picture only, an empty text, no owner at all) pastes nothing
+    // into a one-line field, as into the text area: the selected text stays, by key and by the
+    // field's menu alike.
+    void pasteWithoutTextChangesNothing_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("clipboard");
+        const char* const names[] = {"Edit1",     "Edit2",     "filename",
+                                     "ComboBox1", "ComboBox2", "SpinEdit1"};
+        const char* const clipboards[] = {"picture", "empty text", "no owner"};
+        for (const char* name : names)
+            for (int kind = 0; kind < 3; ++kind)
+                QTest::addRow("%s, %s", name, clipboards[kind]) << name << kind;
+    }
+
+    void pasteWithoutTextChangesNothing() {
+        QFETCH(QString, name);
+        QFETCH(int, clipboard);
+        QWidget* target = control(name);
+        focusByTabInto(target); // selects the whole text
+        const QString before = controlText(target);
+        QVERIFY(!before.isEmpty());
+        QLineEdit* edit = target == form->SpinEdit1 ? padEdit()
+                          : qobject_cast<QComboBox*>(target)
+                              ? qobject_cast<QComboBox*>(target)->lineEdit()
+                              : qobject_cast<QLineEdit*>(target);
+        QCOMPARE(edit->selectedText(), before);
+        QClipboard* board = QApplication::clipboard();
+        if (clipboard == 0) {
+            QImage picture(4, 4, QImage::Format_RGB32);
+            picture.fill(Qt::red);
+            board->setImage(picture);
+        } else if (clipboard == 1) {
+            board->setText(QString());
+        } else {
+            board->clear();
+        }
+        QVERIFY(board->text().isEmpty());
+        QWidget* focused = QApplication::focusWidget();
+        QTest::keyClick(focused, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(controlText(target), before);
+        QTest::keyClick(focused, Qt::Key_Insert, Qt::ShiftModifier);
+        QCOMPARE(controlText(target), before);
+        QCOMPARE(edit->selectedText(), before);
+        // The field's own menu: its Paste triggered as the user would. (A selector's edit shares
+        // the description's menu; offscreen, a popup over a selector closes as it opens.)
+        if (qobject_cast<QComboBox*>(target) == nullptr)
+            pasteByMenu(target == form->SpinEdit1 ? target : edit);
+        QCOMPARE(controlText(target), before);
+        // Text pastes as ever.
+        board->setText(QStringLiteral("7"));
+        focused->setFocus();
+        QTest::keyClick(focused, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(focused, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(controlText(target), QStringLiteral("7"));
     }
 
     void padFieldArrowButtons_data() {
