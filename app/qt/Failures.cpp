@@ -1,5 +1,6 @@
 #include "Failures.h"
 
+#include "FailureLines.h"
 #include "FailureText.h"
 #include "Title.h"
 
@@ -9,6 +10,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QString>
+#include <QStyle>
 #include <QWidget>
 
 #include <algorithm>
@@ -29,10 +31,10 @@ std::string ApplicationTitle() {
 
 namespace {
 
-// The text as far as the box shows it on its screen. A box's text grows to about 1,000 pixels
-// wide at most (the screen's width on a small screen) and wraps between words only, so a long
-// name with no break in it would be cut off at the right; the box also keeps within half the
-// screen's height.
+// The text laid out for the box on its screen. A box's text grows to about 1,000 pixels wide
+// at most (the screen's width on a small screen) and wraps after blanks only, so a long name
+// with no blank in it would run off at the right: it is broken into lines here. The box keeps
+// within half the screen's height, the lines that it may break again after blanks included.
 std::string BoxText(const QWidget& box, const std::string& text) {
     const QScreen* screen = box.screen();
     if (!screen)
@@ -41,11 +43,14 @@ std::string BoxText(const QWidget& box, const std::string& text) {
     const int boxWidth = room.width() <= 1024 ? room.width() : std::min(room.width() - 480, 1000);
     const int width = boxWidth * 3 / 4; // less the icon and the margins
     const QFontMetrics metrics(box.font());
-    return FittedFailureText(text, text.size(), Charset::Utf8, [&](const std::string& shown) {
-        const QRect needed = metrics.boundingRect(QRect(0, 0, width, room.height()),
-                                                  Qt::TextWordWrap, QString::fromStdString(shown));
-        return needed.width() <= width && needed.height() <= room.height() / 2;
-    });
+    const int spacing = std::max(metrics.lineSpacing(), 1);
+    FailureBoxRoom lines;
+    lines.lines = static_cast<std::size_t>(std::max(room.height() / 2 / spacing, 1));
+    lines.fitsLine = [&](std::string_view line) {
+        return metrics.horizontalAdvance(
+                   QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()))) <= width;
+    };
+    return FailureLines(text, Charset::Utf8, lines);
 }
 
 } // namespace
