@@ -4,16 +4,23 @@
 #include "FailureText.h"
 #include "Title.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QEventLoop>
+#include <QFont>
 #include <QFontMetrics>
+#include <QFrame>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
 #include <QString>
 #include <QStyle>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include <algorithm>
+#include <vector>
 
 std::string QtLowerAfterFirst(std::string_view name) {
     const QString text = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
@@ -31,15 +38,12 @@ std::string ApplicationTitle() {
 
 namespace {
 
-// The text laid out for the box on its screen. A box's text grows to about 1,000 pixels wide
-// at most (the screen's width on a small screen) and wraps after blanks only, so a long name
-// with no blank in it would run off at the right: it is broken into lines here. The box keeps
-// within half the screen's height, the lines that it may break again after blanks included.
-std::string BoxText(const QWidget& box, const std::string& text) {
-    const QScreen* screen = box.screen();
-    if (!screen)
-        return text;
-    const QRect room = screen->availableGeometry();
+// The text laid out for the box within `room` (its screen's, or its window's where it is shown
+// inside one). A box's text grows to about 1,000 pixels wide at most (the room's width when
+// smaller) and wraps after blanks only, so a long name with no blank in it would run off at the
+// right: it is broken into lines here. The box keeps within half the room's height, the lines
+// that it may break again after blanks included.
+std::string BoxText(const QWidget& box, const QRect& room, const std::string& text) {
     const int boxWidth = room.width() <= 1024 ? room.width() : std::min(room.width() - 480, 1000);
     const int width = boxWidth * 3 / 4; // less the icon and the margins
     const QFontMetrics metrics(box.font());
@@ -55,15 +59,88 @@ std::string BoxText(const QWidget& box, const std::string& text) {
 
 } // namespace
 
+namespace {
+
+// On Wayland the compositor places every window itself, a box as often as not away from the
+// window it belongs to (Weston at random), the toolkit draws no frame, and so no caption, around
+// a window-modal box, and a key typed right after the box goes may find the window not yet
+// focused again. There the box is shown inside the window instead: over its middle, under a
+// caption of its own, while the window's controls take no input, and the keys go on to the
+// window's own surface as before.
+void showInWindow(QWidget& window, const QString& title, const std::string& text) {
+    QFrame panel(&window);
+    panel.setObjectName(QStringLiteral("FailurePanel"));
+    panel.setFrameShape(QFrame::Panel);
+    panel.setFrameShadow(QFrame::Raised);
+    panel.setLineWidth(2);
+    panel.setAutoFillBackground(true);
+    auto* layout = new QVBoxLayout(&panel); // owned by the panel, as are the widgets below
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->setSpacing(0);
+    auto* caption = new QLabel(title, &panel);
+    caption->setObjectName(QStringLiteral("FailureCaption"));
+    caption->setTextFormat(Qt::PlainText);
+    caption->setAutoFillBackground(true);
+    caption->setForegroundRole(QPalette::HighlightedText);
+    caption->setBackgroundRole(QPalette::Highlight);
+    caption->setContentsMargins(6, 3, 6, 3);
+    QFont bold = caption->font();
+    bold.setBold(true);
+    caption->setFont(bold);
+    layout->addWidget(caption);
+    auto* box = new QMessageBox(QMessageBox::Critical, title, QString(), QMessageBox::Ok, &panel);
+    box->setWindowFlags(Qt::Widget);
+    box->setTextFormat(Qt::PlainText); // a typed path may look like markup
+    box->setText(QString::fromStdString(BoxText(*box, window.rect(), text)));
+    layout->addWidget(box);
+
+    // The window's controls take no input while the box is up; those that did before take it
+    // again after, and the focus goes back where it was.
+    const QPointer<QWidget> focused = window.focusWidget();
+    std::vector<QPointer<QWidget>> disabled;
+    for (QWidget* child : window.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (child != &panel && child->isEnabled()) {
+            child->setEnabled(false);
+            disabled.emplace_back(child);
+        }
+    // The box takes its size once shown; the panel then fits around it.
+    panel.show();
+    box->show();
+    panel.adjustSize();
+    panel.move(std::max(0, (window.width() - panel.width()) / 2),
+               std::max(0, (window.height() - panel.height()) / 2));
+    panel.raise();
+    QEventLoop loop;
+    QObject::connect(box, &QDialog::finished, &loop, &QEventLoop::quit);
+    if (QAbstractButton* ok = box->button(QMessageBox::Ok))
+        ok->setFocus(Qt::OtherFocusReason);
+    loop.exec(QEventLoop::DialogExec);
+    panel.hide();
+    for (const QPointer<QWidget>& child : disabled)
+        if (child)
+            child->setEnabled(true);
+    if (focused)
+        focused->setFocus(Qt::OtherFocusReason);
+}
+
+} // namespace
+
 void ShowCommandFailure(QWidget* window, const std::string& message) {
     // A control that still holds the mouse would keep it through the box.
     if (QWidget* grabber = QWidget::mouseGrabber())
         grabber->releaseMouse();
+    const QString title = QString::fromStdString(ApplicationTitle());
+    if (window && QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        showInWindow(*window->window(), title, WithFullStop(message));
+        return;
+    }
     const QPointer<QWidget> wasActive = QApplication::activeWindow();
-    QMessageBox box(QMessageBox::Critical, QString::fromStdString(ApplicationTitle()), QString(),
-                    QMessageBox::Ok, window);
+    QMessageBox box(QMessageBox::Critical, title, QString(), QMessageBox::Ok, window);
     box.setTextFormat(Qt::PlainText); // a typed path may look like markup
-    box.setText(QString::fromStdString(BoxText(box, WithFullStop(message))));
+    const QScreen* screen = box.screen();
+    const std::string text = WithFullStop(message);
+    box.setText(
+        QString::fromStdString(screen ? BoxText(box, screen->availableGeometry(), text) : text));
     box.setWindowModality(Qt::WindowModal);
     box.exec();
     // Not every window system hands the activation back when the box goes.
