@@ -4,6 +4,7 @@
 #include "ClosedList.h"
 #include "FieldRoom.h"
 #include "FocusedWheel.h"
+#include "SteadyCaret.h"
 #include "Vessels.h"
 
 #include <QWidget>
@@ -84,6 +85,7 @@ private:
     WheelOnlyWhenFocused focusedWheel_;
     ClosedListKeepsNoFocus closedLists_;
     FieldRoom fieldRoom_;
+    SteadyCaret steadyCaret_;
 };
 
 // The window while it exists; set before the window is built, cleared when building fails.
