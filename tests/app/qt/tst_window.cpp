@@ -1,7 +1,9 @@
 #include "Application.h"
+#include "CommandError.h"
 #include "ExpectedControls.h"
 #include "FailureText.h"
 #include "Failures.h"
+#include "FieldRoom.h"
 #include "LimitedRun.h"
 #include "MemoEdit.h"
 #include "MemoryLimit.h"
@@ -41,6 +43,8 @@
 #ifdef __SANITIZE_ADDRESS__
 #include <sanitizer/lsan_interface.h>
 #endif
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <functional>
@@ -1061,6 +1065,27 @@ private slots:
         QCOMPARE(hints->cursorFlashTime(), 0);
         form->Memo1->setFocus();
         QCOMPARE(hints->cursorFlashTime(), flashTime);
+    }
+
+    // A text that would take more than the machine's memory in all is refused with its length
+    // as the cause, not "Out of memory"; a text that fits is let in.
+    void fieldRefusesTextLongerThanMemory() {
+        const qsizetype machine =
+            static_cast<qsizetype>(sysconf(_SC_PHYS_PAGES)) * sysconf(_SC_PAGE_SIZE);
+        QVERIFY(machine > 0);
+        QString message;
+        try {
+            EnsureRoomToInsert(*form->Edit1, machine / 100);
+        } catch (const CommandError& e) {
+            message = QString::fromStdString(e.message());
+        } catch (const std::bad_alloc&) {
+            message = QStringLiteral("Out of memory");
+        }
+        QVERIFY2(message.startsWith(QStringLiteral("Text too long for this field: it would take ")),
+                 qPrintable(message));
+        QVERIFY2(message.endsWith(QStringLiteral(" GB")), qPrintable(message));
+        EnsureRoomToInsert(*form->Edit1, 1000);
+        QCOMPARE(form->Edit1->text(), QStringLiteral("test"));
     }
 
     // Pasted text of any length is kept whole: the toolkit's boxes cut it at 32767 characters.
