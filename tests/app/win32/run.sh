@@ -458,7 +458,7 @@ case_long_path_failure() {
     local a150 b150 a9000 b9000
     a150=$(printf '%*s' 150 '' | tr ' ' a) b150=$(printf '%*s' 150 '' | tr ' ' b)
     a9000=$(printf '%*s' 9000 '' | tr ' ' a) b9000=$(printf '%*s' 9000 '' | tr ' ' b)
-    for name in "no such folder\\$a150\\$b150" "no such folder\\$a9000\\$b9000"; do
+    for name in "no such folder\\$a9000\\$b9000" "no such folder\\$a150\\$b150"; do
         paste_file_name "$name" || return 1
         click Button1
         text="Cannot create file $name.scn."
