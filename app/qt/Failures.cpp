@@ -10,10 +10,12 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QFrame>
+#include <QGridLayout>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
+#include <QSpacerItem>
 #include <QString>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -57,6 +59,29 @@ std::string BoxText(const QWidget& box, const QRect& room, const std::string& te
     return FailureLines(text, Charset::Utf8, lines);
 }
 
+// Puts the text into the box, laid out for `room`. The box makes its text as wide as it likes
+// between about half the screen and the room, and breaks again any line wider than that: where
+// lines were broken here, the box is made as wide as the widest of them.
+void setBoxText(QMessageBox& box, const QRect& room, const std::string& text) {
+    box.setTextFormat(Qt::PlainText); // a typed path may look like markup
+    const QString shown = QString::fromStdString(room.isValid() ? BoxText(box, room, text) : text);
+    box.setText(shown);
+    if (shown.count(u'\n') == static_cast<qsizetype>(std::count(text.begin(), text.end(), '\n')))
+        return;
+    const QFontMetrics metrics(box.font());
+    int widest = 0;
+    for (const QString& line : shown.split(u'\n'))
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    const QStyle* style = box.style();
+    const int icon = style->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, &box);
+    const int gap = style->pixelMetric(QStyle::PM_LayoutHorizontalSpacing, nullptr, &box);
+    // The box's own layout takes a spacer across its columns (owned by the layout).
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(widest + icon + 4 * std::max(gap, 6), 0, QSizePolicy::Minimum,
+                                      QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+}
+
 } // namespace
 
 namespace {
@@ -90,8 +115,7 @@ void showInWindow(QWidget& window, const QString& title, const std::string& text
     layout->addWidget(caption);
     auto* box = new QMessageBox(QMessageBox::Critical, title, QString(), QMessageBox::Ok, &panel);
     box->setWindowFlags(Qt::Widget);
-    box->setTextFormat(Qt::PlainText); // a typed path may look like markup
-    box->setText(QString::fromStdString(BoxText(*box, window.rect(), text)));
+    setBoxText(*box, window.rect(), text);
     layout->addWidget(box);
 
     // The window's controls take no input while the box is up; those that did before take it
@@ -136,11 +160,8 @@ void ShowCommandFailure(QWidget* window, const std::string& message) {
     }
     const QPointer<QWidget> wasActive = QApplication::activeWindow();
     QMessageBox box(QMessageBox::Critical, title, QString(), QMessageBox::Ok, window);
-    box.setTextFormat(Qt::PlainText); // a typed path may look like markup
     const QScreen* screen = box.screen();
-    const std::string text = WithFullStop(message);
-    box.setText(
-        QString::fromStdString(screen ? BoxText(box, screen->availableGeometry(), text) : text));
+    setBoxText(box, screen ? screen->availableGeometry() : QRect(), WithFullStop(message));
     box.setWindowModality(Qt::WindowModal);
     box.exec();
     // Not every window system hands the activation back when the box goes.

@@ -984,9 +984,14 @@ private slots:
         QString joined = shown.text;
         joined.remove(u'\n');
         QCOMPARE(joined, message + u'.');
-        // Nothing runs off the label: laid out as the label lays it out, within its width,
-        // the text needs no more room than the label has.
+        // The label shows the lines as they were broken: none is wider than the label. And
+        // nothing runs off it: laid out as the label lays it out, within its width, the text
+        // needs no more room than the label has.
         QVERIFY(!labelSize.isEmpty());
+        for (const QString& line : shown.text.split(u'\n'))
+            QVERIFY2(
+                QFontMetrics(labelFont).horizontalAdvance(line) <= labelSize.width(),
+                qPrintable(QStringLiteral("%1 wider than %2").arg(line).arg(labelSize.width())));
         const QRect needed = QFontMetrics(labelFont).boundingRect(
             QRect(QPoint(0, 0), QSize(labelSize.width(), 100000)), Qt::TextWordWrap, shown.text);
         QVERIFY2(needed.width() <= labelSize.width() && needed.height() <= labelSize.height(),
