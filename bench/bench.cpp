@@ -13,6 +13,9 @@
 //   sc-bench long-line [KiB]   pasting one line of 0.25, 1 and 4 MB without a break into the area,
 //                          a command after it and a repaint, against the toolkit's own
 //                          QPlainTextEdit given the same line; the largest size can be limited
+//   sc-bench field-line [KiB]  the same lines pasted into the window's description field, a key
+//                          typed at their end and one idle second with the caret in the field,
+//                          against the toolkit's own QLineEdit given the same text
 //
 // Everything runs on the program's own text area: MemoEdit through MemoTextArea. Appending and
 // composing are timed in processor time of the thread, so that other programs on the machine
@@ -22,14 +25,19 @@
 #include "MemoTextArea.h"
 #include "SaveScenario.h"
 #include "ScenarioText.h"
+#include "Unit1.h"
 #include "Vessels.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTimer>
 
 #include <fcntl.h>
 #include <malloc.h>
@@ -43,6 +51,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <string>
 #include <utility>
@@ -530,6 +539,113 @@ int benchLongLine(int largest) {
     return 0;
 }
 
+// Processor time of the whole process: the toolkit may paint on other threads.
+double processSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// A key as the user types it, press and release, delivered to the focused widget with the
+// event filters of the window over it, and the events that follow it.
+void typeKey(int key, Qt::KeyboardModifiers modifiers, const QString& text = QString()) {
+    QWidget* focused = QApplication::focusWidget();
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+    QApplication::sendEvent(focused, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+    QApplication::sendEvent(focused, &release);
+    QCoreApplication::processEvents();
+}
+
+struct FieldFigures {
+    double paste = 0; // ms by the clock
+    double key = 0;   // ms by the clock
+    double idle = 0;  // ms of processor time in one second
+};
+
+// The clipboard's text pasted into `field` by Ctrl+V, a key typed at its end, then one second
+// of the event loop with the caret in the field.
+FieldFigures fieldFigures(QWidget& window, QLineEdit& field) {
+    window.show();
+    QApplication::setActiveWindow(&window);
+    field.setFocus();
+    field.selectAll();
+    QCoreApplication::processEvents();
+    FieldFigures figures;
+    auto start = Clock::now();
+    typeKey(Qt::Key_V, Qt::ControlModifier);
+    figures.paste = secondsSince(start) * 1e3;
+    start = Clock::now();
+    typeKey(Qt::Key_Z, Qt::NoModifier, QStringLiteral("z"));
+    figures.key = secondsSince(start) * 1e3;
+    QEventLoop idle;
+    QTimer::singleShot(1000, &idle, &QEventLoop::quit);
+    const double before = processSeconds();
+    idle.exec();
+    figures.idle = (processSeconds() - before) * 1e3;
+    return figures;
+}
+
+int benchFieldLine(int largest) {
+    const struct {
+        const char* name;
+        int chars;
+    } sizes[] = {{"0.25 MB", 256 * 1024}, {"1 MB", 1024 * 1024}, {"4 MB", 4 * 1024 * 1024}};
+    for (const auto& [name, chars] : sizes) {
+        if (chars > largest)
+            break;
+        const QString line = unbrokenLine(chars);
+        QGuiApplication::clipboard()->setText(line);
+        std::vector<double> paste, key, idle, floorPaste, floorKey, floorIdle, areaPaste;
+        for (int run = 0; run < 3; ++run) {
+            {
+                TForm1 form;
+                const FieldFigures f = fieldFigures(form, *form.Edit1);
+                if (form.Edit1->text().size() != chars + 1) {
+                    std::fprintf(stderr, "field-line: the paste or the key went wrong\n");
+                    return 1;
+                }
+                paste.push_back(f.paste);
+                key.push_back(f.key);
+                idle.push_back(f.idle);
+            }
+            {
+                // The floor: the toolkit's line edit as the window's field is, but for the rules
+                // of the window over it.
+                QWidget window;
+                window.resize(684, 399);
+                QLineEdit plain(&window);
+                plain.setMaxLength(std::numeric_limits<int>::max());
+                QFont font(QStringLiteral("Liberation Sans"));
+                font.setPixelSize(11);
+                window.setFont(font);
+                plain.setGeometry(96, 8, 217, 21);
+                const FieldFigures f = fieldFigures(window, plain);
+                floorPaste.push_back(f.paste);
+                floorKey.push_back(f.key);
+                floorIdle.push_back(f.idle);
+            }
+            {
+                auto area = makeArea();
+                areaPaste.push_back(pasteThenCommand(area->memo, [] {}).first);
+            }
+        }
+        row(std::string("Field: paste one ") + name + " line", median(paste),
+            "toolkit QLineEdit, same paste", median(floorPaste), "ms", 1.5);
+        // For comparison: the toolkit's line edit records every character pasted for its undo
+        // and lays the whole line out, where the text area takes the text as one edit.
+        row(std::string("Field: paste one ") + name + " line", median(paste),
+            "the text area, same paste", median(areaPaste), "ms", 0);
+        row(std::string("Field: a key at the end of one ") + name + " line", median(key),
+            "toolkit QLineEdit, same key", median(floorKey), "ms", 1.5);
+        // The toolkit's line edit shapes the whole line for every blink of the caret; the
+        // field's caret stays steady with a text this long, and the idle window paints nothing.
+        row(std::string("Field: one idle second with one ") + name + " line", median(idle),
+            "toolkit QLineEdit, same second", median(floorIdle), "ms", 0.2);
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -547,10 +663,13 @@ int main(int argc, char** argv) {
             return benchSaveMemory(dir);
         if (what == "long-line")
             return benchLongLine(argc > 2 ? std::atoi(argv[2]) * 1024 : 4 * 1024 * 1024);
+        if (what == "field-line")
+            return benchFieldLine(argc > 2 ? std::atoi(argv[2]) * 1024 : 4 * 1024 * 1024);
     } catch (const CommandError& e) {
         std::fprintf(stderr, "%s: %s\n", what.c_str(), e.what());
         return 1;
     }
-    std::fprintf(stderr, "usage: sc-bench append|compose|save DIR|save-memory DIR|long-line\n");
+    std::fprintf(stderr,
+                 "usage: sc-bench append|compose|save DIR|save-memory DIR|long-line|field-line\n");
     return 2;
 }

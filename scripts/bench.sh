@@ -48,6 +48,7 @@ measure "composing" env QT_QPA_PLATFORM=offscreen "$BUILD/bench/sc-bench" compos
 measure "saving" env QT_QPA_PLATFORM=offscreen "$BUILD/bench/sc-bench" save "$work"
 measure "memory of saving" env QT_QPA_PLATFORM=offscreen "$BUILD/bench/sc-bench" save-memory "$work"
 measure "one long line" env QT_QPA_PLATFORM=offscreen "$BUILD/bench/sc-bench" long-line
+measure "one long line in a field" env QT_QPA_PLATFORM=offscreen "$BUILD/bench/sc-bench" field-line
 
 # Start-up runs the real program and the bare window on an X server of the benchmark's own.
 if [ "$program_built" = 1 ]; then

@@ -1,5 +1,7 @@
 #include "FieldRoom.h"
 
+#include "CommandError.h"
+
 #include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
@@ -13,9 +15,12 @@
 #include <QMenu>
 #include <QMimeData>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <memory>
 #include <new>
+#include <string>
 
 namespace {
 
@@ -40,7 +45,16 @@ qsizetype clipboardChars() {
     return QApplication::clipboard()->text().size();
 }
 
+// The toolkit's line edit pastes an empty text over its selection, which empties it, where a
+// clipboard with no text (a picture alone, an empty text, no owner) changes nothing in the
+// text area or in a Windows edit control. A paste of nothing is left out.
+bool clipboardHasText() {
+    return clipboardChars() > 0;
+}
+
 void pasteWithRoom(QLineEdit* edit) {
+    if (!clipboardHasText())
+        return;
     EnsureRoomToInsert(*edit, clipboardChars());
     edit->paste();
 }
@@ -55,6 +69,21 @@ void showMenu(QLineEdit* edit, const QPoint& at) {
     menu->exec(at);
 }
 
+// The machine's memory in bytes, or 0 where it cannot be had.
+std::size_t physicalMemory() {
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGE_SIZE);
+    return pages > 0 && pageSize > 0
+               ? static_cast<std::size_t>(pages) * static_cast<std::size_t>(pageSize)
+               : 0;
+}
+
+// Bytes in gigabytes, rounded up, as a user reads them.
+std::string gigabytes(std::size_t bytes) {
+    constexpr std::size_t Gigabyte = std::size_t{1} << 30;
+    return std::to_string((bytes + Gigabyte - 1) / Gigabyte);
+}
+
 } // namespace
 
 void EnsureRoomToInsert(const QLineEdit& edit, qsizetype inserted) {
@@ -64,6 +93,12 @@ void EnsureRoomToInsert(const QLineEdit& edit, qsizetype inserted) {
     const std::size_t after = had - taken + put;
     const std::size_t bytes = after * (LayoutAndDrawPerChar + TextPerChar) +
                               (put + taken) * UndoPerChar + (std::size_t{64} << 10);
+    // More than the machine's memory in all: no amount of free memory would do, so the cause
+    // is the length of the text, not memory running out now.
+    const std::size_t machine = physicalMemory();
+    if (machine > 0 && bytes > machine)
+        throw CommandError("Text too long for this field: it would take " + gigabytes(bytes) +
+                           " GB of memory, and this computer has " + gigabytes(machine) + " GB");
     // Stored through a volatile pointer so that the compiler keeps the allocation.
     void* volatile probe = std::malloc(bytes);
     if (!probe)
@@ -84,9 +119,11 @@ bool FieldRoom::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::KeyPress: {
         const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->matches(QKeySequence::Paste))
+        if (key->matches(QKeySequence::Paste)) {
+            if (!clipboardHasText())
+                return true;
             EnsureRoomToInsert(*edit, clipboardChars());
-        else if (!key->text().isEmpty())
+        } else if (!key->text().isEmpty())
             EnsureRoomToInsert(*edit, key->text().size());
         return false;
     }

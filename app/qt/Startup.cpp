@@ -51,11 +51,22 @@ void passOn(QtMsgType type, const QMessageLogContext& context, const QString& me
         writeToStderr(qFormatLogMessage(type, context, message).toStdString());
 }
 
-// Whether the display could not be reached at all, as against a toolkit that could not start.
+// Whether the toolkit said that it could not reach the Wayland compositor.
+bool waylandUnreachable() {
+    for (const auto& held : heldMessages)
+        if (held.second.contains(QLatin1String("Failed to create wl_display")))
+            return true;
+    return false;
+}
+
+// Whether the display could not be reached at all, as against a toolkit that could not start,
+// on whichever platform was asked for.
 bool noDisplay() {
     const char* display = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     if ((!display || !*display) && (!wayland || !*wayland))
+        return true;
+    if (waylandUnreachable())
         return true;
     for (const auto& held : heldMessages)
         if (held.second.contains(QLatin1String("could not connect to display")))
@@ -64,12 +75,14 @@ bool noDisplay() {
 }
 
 std::string noDisplayText() {
-    const char* display = std::getenv("DISPLAY");
+    const bool wayland = waylandUnreachable();
+    const char* variable = wayland ? "WAYLAND_DISPLAY" : "DISPLAY";
+    const char* display = std::getenv(variable);
     std::string text = moduleName() + ": no display could be opened";
     if (display && *display)
-        text += std::string(" at DISPLAY=") + display;
+        text += std::string(" at ") + variable + "=" + display;
     else
-        text += " (DISPLAY is not set)";
+        text += std::string(" (") + variable + " is not set)";
     return text + ".";
 }
 

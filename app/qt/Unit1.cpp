@@ -174,6 +174,7 @@ void TForm1::buildControls() {
             auto* edit = new QLineEdit(caption, ClientPanel);
             edit->setMaxLength(AnyLength);
             fieldRoom_.watch(edit, edit);
+            steadyCaret_.watch(edit, edit);
             control = edit;
             break;
         }
@@ -192,6 +193,7 @@ void TForm1::buildControls() {
             focusedWheel_.watch(box);
             closedLists_.watch(box);
             fieldRoom_.watch(box->lineEdit(), box);
+            steadyCaret_.watch(box->lineEdit(), box);
             control = box;
             break;
         }
@@ -200,6 +202,7 @@ void TForm1::buildControls() {
             pad->setValue(PadValue(spec.text));
             focusedWheel_.watch(pad);
             fieldRoom_.watch(pad->findChild<QLineEdit*>(), pad);
+            steadyCaret_.watch(pad->findChild<QLineEdit*>(), pad);
             control = pad;
             break;
         }

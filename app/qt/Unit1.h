@@ -2,6 +2,7 @@
 
 #include "ClosedListKeepsNoFocus.h"
 #include "FieldRoom.h"
+#include "SteadyCaret.h"
 #include "Vessels.h"
 #include "WheelOnlyWhenFocused.h"
 #include "WindowKeys.h"
@@ -84,6 +85,7 @@ private:
     WheelOnlyWhenFocused focusedWheel_;
     ClosedListKeepsNoFocus closedLists_;
     FieldRoom fieldRoom_;
+    SteadyCaret steadyCaret_;
 };
 
 // The window while it exists; set before the window is built, cleared when building fails.

@@ -1,4 +1,5 @@
 // The failure box over the window, and the title that captions it.
+#include "CommandError.h"
 #include "WindowFixture.h"
 
 class FailuresTest : public WindowFixture {
@@ -102,6 +103,59 @@ private slots:
                                 .arg(box.height())
                                 .arg(screen.width())
                                 .arg(screen.height())));
+    }
+
+    // A path longer than the box is wide, but not than its lines: shown whole, broken at its
+    // separators, each line within the box.
+    void longPathShownWholeOnLines_data() {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("two long parts")
+            << QStringLiteral("/tmp/%1/%2").arg(QString(60, u'a'), QString(60, u'b'));
+        QTest::newRow("one long part") << QStringLiteral("/tmp/%1").arg(QString(140, u'c'));
+        QTest::newRow("many parts") << QString(QStringLiteral("/folder")).repeated(40);
+    }
+
+    void longPathShownWholeOnLines() {
+        QFETCH(QString, path);
+        const QString message = QStringLiteral("Cannot create file %1.scn").arg(path);
+        ShownBox shown;
+        QRect box;
+        QRect screen;
+        QSize labelSize;
+        QFont labelFont;
+        closeNextBox(shown, [&] {
+            QWidget* shownBox = QApplication::activeModalWidget();
+            box = shownBox->frameGeometry();
+            screen = shownBox->screen()->availableGeometry();
+            for (const QLabel* label : shownBox->findChildren<QLabel*>())
+                if (label->text() == shown.text) {
+                    labelSize = label->size();
+                    labelFont = label->font();
+                }
+        });
+        RunReported(form.get(), [&] { throw CommandError(message.toStdString()); });
+        QVERIFY(shown.seen);
+        QVERIFY2(shown.text.contains(u'\n'), qPrintable(shown.text));
+        QString joined = shown.text;
+        joined.remove(u'\n');
+        QCOMPARE(joined, message + u'.');
+        // The label shows the lines as they were broken: none is wider than the label. And
+        // nothing runs off it: laid out as the label lays it out, within its width, the text
+        // needs no more room than the label has.
+        QVERIFY(!labelSize.isEmpty());
+        for (const QString& line : shown.text.split(u'\n'))
+            QVERIFY2(
+                QFontMetrics(labelFont).horizontalAdvance(line) <= labelSize.width(),
+                qPrintable(QStringLiteral("%1 wider than %2").arg(line).arg(labelSize.width())));
+        const QRect needed = QFontMetrics(labelFont).boundingRect(
+            QRect(QPoint(0, 0), QSize(labelSize.width(), 100000)), Qt::TextWordWrap, shown.text);
+        QVERIFY2(needed.width() <= labelSize.width() && needed.height() <= labelSize.height(),
+                 qPrintable(QStringLiteral("%1x%2 in a label of %3x%4")
+                                .arg(needed.width())
+                                .arg(needed.height())
+                                .arg(labelSize.width())
+                                .arg(labelSize.height())));
+        QVERIFY(box.width() <= screen.width() && box.height() <= screen.height());
     }
 };
 

@@ -1,5 +1,36 @@
-// Pastes into the one-line fields that memory cannot hold.
+// Pastes into the one-line fields: a clipboard without text, and texts that memory cannot hold.
+#include "CommandError.h"
+#include "FieldRoom.h"
 #include "WindowFixture.h"
+
+#include <QImage>
+#include <QMenu>
+
+#include <unistd.h>
+
+// Opens the control's context menu from the keyboard and triggers its Paste, if offered.
+static void pasteByMenu(QWidget* control) {
+    bool menuSeen = false;
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [&menuSeen, poll, attempts = 0]() mutable {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu || !menu->isVisible()) {
+            if (++attempts < 500)
+                QTimer::singleShot(10, *poll);
+            return;
+        }
+        menuSeen = true;
+        if (QAction* paste = menu->findChild<QAction*>(QStringLiteral("edit-paste")))
+            paste->trigger();
+        menu->close();
+        *poll = nullptr;
+    };
+    QTimer::singleShot(0, *poll);
+    QContextMenuEvent menuEvent(QContextMenuEvent::Keyboard, QPoint(5, 5),
+                                control->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(control, &menuEvent);
+    QVERIFY(menuSeen);
+}
 
 class FieldRoomTest : public WindowFixture {
     Q_OBJECT
@@ -96,6 +127,83 @@ private slots:
         QApplication::clipboard()->clear();
         QVERIFY(!shown.seen);
         QCOMPARE(controlText(target), fits);
+    }
+
+    // A clipboard without text (a picture only, an empty text, no owner at all) pastes nothing
+    // into a one-line field, as into the text area: the selected text stays, by key and by the
+    // field's menu alike.
+    void pasteWithoutTextChangesNothing_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("clipboard");
+        const char* const names[] = {"Edit1",     "Edit2",     "filename",
+                                     "ComboBox1", "ComboBox2", "SpinEdit1"};
+        const char* const clipboards[] = {"picture", "empty text", "no owner"};
+        for (const char* name : names)
+            for (int kind = 0; kind < 3; ++kind)
+                QTest::addRow("%s, %s", name, clipboards[kind]) << name << kind;
+    }
+
+    void pasteWithoutTextChangesNothing() {
+        QFETCH(QString, name);
+        QFETCH(int, clipboard);
+        QWidget* target = control(name);
+        focusByTabInto(target); // selects the whole text
+        const QString before = controlText(target);
+        QVERIFY(!before.isEmpty());
+        QLineEdit* edit = target == form->SpinEdit1 ? padEdit()
+                          : qobject_cast<QComboBox*>(target)
+                              ? qobject_cast<QComboBox*>(target)->lineEdit()
+                              : qobject_cast<QLineEdit*>(target);
+        QCOMPARE(edit->selectedText(), before);
+        QClipboard* board = QApplication::clipboard();
+        if (clipboard == 0) {
+            QImage picture(4, 4, QImage::Format_RGB32);
+            picture.fill(Qt::red);
+            board->setImage(picture);
+        } else if (clipboard == 1) {
+            board->setText(QString());
+        } else {
+            board->clear();
+        }
+        QVERIFY(board->text().isEmpty());
+        QWidget* focused = QApplication::focusWidget();
+        QTest::keyClick(focused, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(controlText(target), before);
+        QTest::keyClick(focused, Qt::Key_Insert, Qt::ShiftModifier);
+        QCOMPARE(controlText(target), before);
+        QCOMPARE(edit->selectedText(), before);
+        // The field's own menu: its Paste triggered as the user would. (A selector's edit shares
+        // the description's menu; offscreen, a popup over a selector closes as it opens.)
+        if (qobject_cast<QComboBox*>(target) == nullptr)
+            pasteByMenu(target == form->SpinEdit1 ? target : edit);
+        QCOMPARE(controlText(target), before);
+        // Text pastes as ever.
+        board->setText(QStringLiteral("7"));
+        focused->setFocus();
+        QTest::keyClick(focused, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(focused, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(controlText(target), QStringLiteral("7"));
+    }
+
+    // A text that would take more than the machine's memory in all is refused with its length
+    // as the cause, not "Out of memory"; a text that fits is let in.
+    void fieldRefusesTextLongerThanMemory() {
+        const qsizetype machine =
+            static_cast<qsizetype>(sysconf(_SC_PHYS_PAGES)) * sysconf(_SC_PAGE_SIZE);
+        QVERIFY(machine > 0);
+        QString message;
+        try {
+            EnsureRoomToInsert(*form->Edit1, machine / 100);
+        } catch (const CommandError& e) {
+            message = QString::fromStdString(e.message());
+        } catch (const std::bad_alloc&) {
+            message = QStringLiteral("Out of memory");
+        }
+        QVERIFY2(message.startsWith(QStringLiteral("Text too long for this field: it would take ")),
+                 qPrintable(message));
+        QVERIFY2(message.endsWith(QStringLiteral(" GB")), qPrintable(message));
+        EnsureRoomToInsert(*form->Edit1, 1000);
+        QCOMPARE(form->Edit1->text(), QStringLiteral("test"));
     }
 };
 

@@ -220,6 +220,11 @@ box_window() {
 no_box() { ! xdotool search --all --onlyvisible --pid "$app_pid" --name '^scenario-composer$' >/dev/null 2>&1; }
 enabled_is() { [ "$(probe enabled | tr -d '\r')" = "$1" ]; }
 
+# The failure box, for a look at it.
+shot_box() {
+    import -window "$box" -frame "$artifacts/$1" 2>/dev/null || import -window root "$artifacts/$1"
+}
+
 shot() {
     local fx fy fw fh
     read -r _ fx fy fw fh _ <<<"$(probe place)"
@@ -426,6 +431,58 @@ case_failed_save() {
     text_kept_and_saved saved
 }
 
+# Pastes a name into the file-name box through the clipboard, for names too long to type.
+paste_file_name() { # name
+    printf '%s' "$1" >"$work/name.txt"
+    (cd "$work" && exec wine "$probe_exe" clipfile name.txt >"$work/clip.log" 2>&1) &
+    held_pid=$!
+    wait_for "the clipboard" grep -q 'on the clipboard' "$work/clip.log" || return 1
+    click filename
+    key Home shift+End ctrl+v
+    wait_for "the pasted name of ${#1} characters" sh -c \
+        "[ \"\$(wine '$probe_exe' send $(ctl_id filename) 0x000E 0 0 | tr -d '\r')\" = ${#1} ]" ||
+        return 1 # WM_GETTEXTLENGTH
+    kill "$held_pid" 2>/dev/null || true
+    held_pid=
+}
+
+# A save that fails under a long path that the screen can hold: the box shows it whole, on
+# lines broken at its separators, within the screen. One too long even for that is cut in the
+# middle with the separator before the file name in view. (Texts over about 192 characters
+# were once cut, and the separator between two long parts hidden.)
+case_long_path_failure() {
+    start_app longpath || return 1
+    click Button2
+    local name text shown joined box_width box_height screen_width screen_height
+    read -r screen_width screen_height <<<"$(xdotool getdisplaygeometry)"
+    local a150 b150 a9000 b9000
+    a150=$(printf '%*s' 150 '' | tr ' ' a) b150=$(printf '%*s' 150 '' | tr ' ' b)
+    a9000=$(printf '%*s' 9000 '' | tr ' ' a) b9000=$(printf '%*s' 9000 '' | tr ' ' b)
+    for name in "no such folder\\$a9000\\$b9000" "no such folder\\$a150\\$b150"; do
+        paste_file_name "$name" || return 1
+        click Button1
+        text="Cannot create file $name.scn."
+        wait_for "the failure box" box_window scenario-composer || return 1
+        shown=$(probe box scenario-composer)
+        joined=$(tr -d '\r\n' <<<"$shown")
+        if [ ${#name} -lt 1000 ]; then
+            [ "$joined" = "$text" ] && [[ $shown == *$'\n'* ]] ||
+                fail "box text of ${#shown} characters: $shown" || return 1
+            shot_box win32-failure-box.png
+        else
+            [[ $joined == "Cannot create file no such folder\\aaa"*"...\\bbb"*"..."*"bbb.scn." ]] ||
+                fail "box text of ${#shown} characters: ${shown:0:200}...${shown: -200}" || return 1
+        fi
+        read -r box_width box_height <<<"$(xdotool getwindowgeometry --shell "$box" |
+            sed -n 's/^\(WIDTH\|HEIGHT\)=//p' | tr '\n' ' ')"
+        [ "$box_width" -le "$screen_width" ] && [ "$box_height" -le "$screen_height" ] ||
+            fail "a box of ${box_width}x$box_height on a screen of ${screen_width}x$screen_height" ||
+            return 1
+        one_failure_box "$shown" || fail "after the name of ${#name} characters" || return 1
+    done
+    text_kept_and_saved after
+}
+
 # A save that fails on a file name of tens of thousands of characters, pasted into the box: one
 # failure box that fits on the screen, showing the message's start and the name's end with
 # "..." between; after OK the window goes on with its text, and the next save works. Such a
@@ -434,28 +491,20 @@ case_failed_save() {
 case_long_failure_text() {
     start_app long || return 1
     click Button2
-    local length name text shown start end box_width box_height screen_width screen_height _
+    local length name text shown joined start end box_width box_height screen_width screen_height _
     read -r screen_width screen_height <<<"$(xdotool getdisplaygeometry)"
     for length in 32742 32767 40000; do
         name="first$(printf '%*s' $((length - 9)) '' | tr ' ' x)last"
-        printf '%s' "$name" >"$work/name.txt"
-        (cd "$work" && exec wine "$probe_exe" clipfile name.txt >"$work/clip.log" 2>&1) &
-        held_pid=$!
-        wait_for "the clipboard" grep -q 'on the clipboard' "$work/clip.log" || return 1
-        click filename
-        key Home shift+End ctrl+v
-        wait_for "the pasted name of $length characters" sh -c \
-            "[ \"\$(wine '$probe_exe' send $(ctl_id filename) 0x000E 0 0 | tr -d '\r')\" = $length ]" ||
-            return 1 # WM_GETTEXTLENGTH
-        kill "$held_pid" 2>/dev/null || true
-        held_pid=
+        paste_file_name "$name" || return 1
         click Button1
         text="Cannot create file $name.scn."
         # Under load the box may take a while.
         for _ in $(seq 20); do wait_for_briefly box_window scenario-composer && break; done
         shown=$(probe box scenario-composer)
-        start=${shown%%...*} end=${shown#*...}
-        [ "$start...$end" = "$shown" ] && [[ $end != *...* ]] &&
+        # The box breaks the lines that the program put in; they are no part of the text.
+        joined=$(tr -d '\r\n' <<<"$shown")
+        start=${joined%%...*} end=${joined#*...}
+        [ "$start...$end" = "$joined" ] && [[ $end != *...* ]] &&
             [[ $text == "$start"* && $text == *"$end" ]] &&
             [[ $start == "Cannot create file first"* && $end == *"last.scn." ]] ||
             fail "box text of ${#shown} characters: ${shown:0:100}...${shown: -100}" || return 1
@@ -697,7 +746,7 @@ case_startup_failure() {
 
 cases=(case_start case_worked_example case_keyboard case_paste case_failed_save case_accent case_scrolling
     case_double_density case_start_request case_show_requests case_startup_failure case_out_of_memory
-    case_long_failure_text case_accessible_names case_refused_files)
+    case_long_failure_text case_long_path_failure case_accessible_names case_refused_files)
 for c in "${cases[@]}"; do
     [ -n "${SC_WIN32_CASES:-}" ] && [[ " $SC_WIN32_CASES " != *" $c "* ]] && continue
     run_case "$c"
