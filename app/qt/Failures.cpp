@@ -45,7 +45,7 @@ namespace {
 // smaller) and wraps after blanks only, so a long name with no blank in it would run off at the
 // right: it is broken into lines here. The box keeps within half the room's height, the lines
 // that it may break again after blanks included.
-std::string BoxText(const QWidget& box, const QRect& room, const std::string& text) {
+std::string boxText(const QWidget& box, const QRect& room, const std::string& text) {
     const int boxWidth = room.width() <= 1024 ? room.width() : std::min(room.width() - 480, 1000);
     const int width = boxWidth * 3 / 4; // less the icon and the margins
     const QFontMetrics metrics(box.font());
@@ -64,7 +64,7 @@ std::string BoxText(const QWidget& box, const QRect& room, const std::string& te
 // lines were broken here, the box is made as wide as the widest of them.
 void setBoxText(QMessageBox& box, const QRect& room, const std::string& text) {
     box.setTextFormat(Qt::PlainText); // a typed path may look like markup
-    const QString shown = QString::fromStdString(room.isValid() ? BoxText(box, room, text) : text);
+    const QString shown = QString::fromStdString(room.isValid() ? boxText(box, room, text) : text);
     box.setText(shown);
     if (shown.count(u'\n') == static_cast<qsizetype>(std::count(text.begin(), text.end(), '\n')))
         return;

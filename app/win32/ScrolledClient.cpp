@@ -3,6 +3,7 @@
 #include "FormRules.h"
 #include "NativeClass.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -10,6 +11,15 @@ namespace {
 
 const char* const FontFace = "MS Sans Serif";
 constexpr int DroppedListRows = 8;
+
+// A scroll bar's size as the system draws it in the window, at the window's own density; the
+// call for it is missing before Windows 10.
+int barSize(HWND window, int index) {
+    using ForDpiFn = int(WINAPI*)(int, UINT);
+    auto forDpi = reinterpret_cast<ForDpiFn>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleA("user32.dll"), "GetSystemMetricsForDpi")));
+    return forDpi ? forDpi(index, static_cast<UINT>(DpiOf(window))) : GetSystemMetrics(index);
+}
 
 } // namespace
 
@@ -158,29 +168,38 @@ void ScrolledClient::UpdateScrollBars() {
     if (updatingScroll_)
         return;
     updatingScroll_ = true;
+    // Which bars are needed is decided on the client area as it is without any: a bar shown
+    // narrows the area, and would otherwise keep itself, and the other one, once the window is
+    // grown back to the controls' extent.
+    const int barWidth = barSize(window_, SM_CXVSCROLL);
+    const int barHeight = barSize(window_, SM_CYHSCROLL);
+    const LONG style = GetWindowLongA(window_, GWL_STYLE);
+    RECT client{};
+    GetClientRect(window_, &client);
+    int width = client.right + ((style & WS_VSCROLL) ? barWidth : 0);
+    int height = client.bottom + ((style & WS_HSCROLL) ? barHeight : 0);
+    bool horizontal = extentWidth_ > width;
+    bool vertical = extentHeight_ > height;
     // Showing one bar narrows the client area, which may call for the other.
-    for (int pass = 0; pass < 3; ++pass) {
-        RECT client{};
-        GetClientRect(window_, &client);
-        const int x = ClampedScroll(scrollX_, extentWidth_, client.right);
-        const int y = ClampedScroll(scrollY_, extentHeight_, client.bottom);
-        scrollTo(x, y);
-        SCROLLINFO si{};
-        si.cbSize = sizeof si;
-        si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
-        si.nMax = extentWidth_ - 1;
-        si.nPage = static_cast<UINT>(client.right);
-        si.nPos = scrollX_;
-        SetScrollInfo(window_, SB_HORZ, &si, TRUE);
-        si.nMax = extentHeight_ - 1;
-        si.nPage = static_cast<UINT>(client.bottom);
-        si.nPos = scrollY_;
-        SetScrollInfo(window_, SB_VERT, &si, TRUE);
-        RECT after{};
-        GetClientRect(window_, &after);
-        if (after.right == client.right && after.bottom == client.bottom)
-            break;
-    }
+    vertical = vertical || (horizontal && extentHeight_ > height - barHeight);
+    horizontal = horizontal || (vertical && extentWidth_ > width - barWidth);
+    if (vertical)
+        width -= barWidth;
+    if (horizontal)
+        height -= barHeight;
+    scrollTo(ClampedScroll(scrollX_, extentWidth_, width),
+             ClampedScroll(scrollY_, extentHeight_, height));
+    SCROLLINFO si{};
+    si.cbSize = sizeof si;
+    si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    si.nMax = extentWidth_ - 1;
+    si.nPage = static_cast<UINT>(std::max(width, 0));
+    si.nPos = scrollX_;
+    SetScrollInfo(window_, SB_HORZ, &si, TRUE);
+    si.nMax = extentHeight_ - 1;
+    si.nPage = static_cast<UINT>(std::max(height, 0));
+    si.nPos = scrollY_;
+    SetScrollInfo(window_, SB_VERT, &si, TRUE);
     updatingScroll_ = false;
 }
 

@@ -130,12 +130,17 @@ TEST(ScrolledClient, ASmallerWindowScrollsEveryControlTogether) {
         client.Get().ScrollBy(SB_VERT, SB_PAGEDOWN);
         EXPECT_EQ(GetScrollPos(client.Window(), SB_VERT), scrollY);
 
-        // Grown with room to spare, even for the bars it had.
-        client.Resize(Scaled(MainWindow.clientWidth + 40, dpi),
-                      Scaled(MainWindow.clientHeight + 40, dpi));
-        EXPECT_FALSE(client.HasBar(WS_VSCROLL));
-        EXPECT_FALSE(client.HasBar(WS_HSCROLL));
-        client.ExpectPlaces(0, 0);
+        // Grown back to just its size, where each bar it had would leave room only for the
+        // other; and with room to spare.
+        for (const int more : {0, 40}) {
+            client.Resize(Scaled(300, dpi), Scaled(150, dpi));
+            client.Get().ScrollBy(SB_VERT, SB_BOTTOM);
+            client.Resize(Scaled(MainWindow.clientWidth, dpi) + more,
+                          Scaled(MainWindow.clientHeight, dpi) + more);
+            EXPECT_FALSE(client.HasBar(WS_VSCROLL)) << more;
+            EXPECT_FALSE(client.HasBar(WS_HSCROLL)) << more;
+            client.ExpectPlaces(0, 0);
+        }
     }
 }
 
