@@ -433,14 +433,17 @@ case_failed_save() {
 
 # Pastes a name into the file-name box through the clipboard, for names too long to type.
 paste_file_name() { # name
-    printf '%s' "$1" >"$work/name.txt"
+    paste_into filename "$1"
+}
+paste_into() { # control text
+    printf '%s' "$2" >"$work/name.txt"
     (cd "$work" && exec wine "$probe_exe" clipfile name.txt >"$work/clip.log" 2>&1) &
     held_pid=$!
     wait_for "the clipboard" grep -q 'on the clipboard' "$work/clip.log" || return 1
-    click filename
+    click "$1"
     key Home shift+End ctrl+v
-    wait_for "the pasted name of ${#1} characters" sh -c \
-        "[ \"\$(wine '$probe_exe' send $(ctl_id filename) 0x000E 0 0 | tr -d '\r')\" = ${#1} ]" ||
+    wait_for "the pasted text of ${#2} characters" sh -c \
+        "[ \"\$(wine '$probe_exe' send $(ctl_id "$1") 0x000E 0 0 | tr -d '\r')\" = ${#2} ]" ||
         return 1 # WM_GETTEXTLENGTH
     kill "$held_pid" 2>/dev/null || true
     held_pid=
@@ -585,6 +588,11 @@ case_refused_files() {
             dd if=/dev/zero of="$work/full/filler" bs=4k 2>/dev/null || true
             ln -s "$work/full" "$dir/disk"
             name=disk/full
+            # Under Wine the program writes an existing file in place, where a text that fits
+            # the file's own room goes through even on a full disk; one of a few pages needs
+            # room that the disk lacks.
+            paste_into Edit1 "$(printf '%*s' 12288 '' | tr ' ' d)" || return 1
+            click Button2
             ;;
         esac
         local folder listed
