@@ -93,9 +93,10 @@ public:
         return readTheEarlier() ? std::optional(SaveKind::InPlace) : std::nullopt;
     }
 
+    // Each temporary is written once: one that another file took the name from is gone, and
+    // TakeTheNameOver makes a new one.
     bool WriteTemporary(std::string_view text) override {
-        return SeekToStart(temp_.get()) && WriteAll(temp_.get(), text) &&
-               SetEndOfFile(temp_.get()) && FlushFileBuffers(temp_.get());
+        return WriteAll(temp_.get(), text) && FlushFileBuffers(temp_.get());
     }
 
     Published PublishTemporary(bool replace) override {
@@ -134,8 +135,9 @@ public:
                readTheEarlier();
     }
 
+    // Read when the file was opened; handed over, not copied, since it may be large.
     bool ReadEarlier(std::string& earlier) override {
-        earlier = earlier_;
+        earlier.swap(earlier_);
         return true;
     }
     bool KeepBackup(std::string_view earlier) override { return backup_.Keep(path_, earlier); }

@@ -31,11 +31,6 @@ Handle OpenUnshared(const std::string& path, DWORD access, DWORD disposition, DW
     return Handle(h);
 }
 
-bool SeekToStart(HANDLE h) {
-    LARGE_INTEGER zero{};
-    return SetFilePointerEx(h, zero, nullptr, FILE_BEGIN) != 0;
-}
-
 bool SeekTo(HANDLE h, size_t offset) {
     LARGE_INTEGER at{};
     at.QuadPart = static_cast<LONGLONG>(offset);

@@ -43,7 +43,6 @@ private:
 // deletes the file. `error` gets the system's reason on failure.
 Handle OpenUnshared(const std::string& path, DWORD access, DWORD disposition, DWORD& error);
 
-bool SeekToStart(HANDLE h);
 bool SeekTo(HANDLE h, size_t offset);
 
 // WriteFile counts in DWORD; a text beyond that goes in pieces. `written` tells how far it got.

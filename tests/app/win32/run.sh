@@ -432,6 +432,16 @@ case_failed_save() {
 }
 
 # Pastes a name into the file-name box through the clipboard, for names too long to type.
+# The failure box within the screen, its OK button in reach.
+box_fits_screen() {
+    local box_width box_height screen_width screen_height
+    read -r screen_width screen_height <<<"$(xdotool getdisplaygeometry)"
+    read -r box_width box_height <<<"$(xdotool getwindowgeometry --shell "$box" |
+        sed -n 's/^\(WIDTH\|HEIGHT\)=//p' | tr '\n' ' ')"
+    [ "$box_width" -le "$screen_width" ] && [ "$box_height" -le "$screen_height" ] ||
+        fail "a box of ${box_width}x$box_height on a screen of ${screen_width}x$screen_height"
+}
+
 paste_file_name() { # name
     paste_into filename "$1"
 }
@@ -456,8 +466,7 @@ paste_into() { # control text
 case_long_path_failure() {
     start_app longpath || return 1
     click Button2
-    local name text shown joined box_width box_height screen_width screen_height
-    read -r screen_width screen_height <<<"$(xdotool getdisplaygeometry)"
+    local name text shown joined
     local a150 b150 a9000 b9000
     a150=$(printf '%*s' 150 '' | tr ' ' a) b150=$(printf '%*s' 150 '' | tr ' ' b)
     a9000=$(printf '%*s' 9000 '' | tr ' ' a) b9000=$(printf '%*s' 9000 '' | tr ' ' b)
@@ -476,11 +485,7 @@ case_long_path_failure() {
             [[ $joined == "Cannot create file no such folder\\aaa"*"...\\bbb"*"..."*"bbb.scn." ]] ||
                 fail "box text of ${#shown} characters: ${shown:0:200}...${shown: -200}" || return 1
         fi
-        read -r box_width box_height <<<"$(xdotool getwindowgeometry --shell "$box" |
-            sed -n 's/^\(WIDTH\|HEIGHT\)=//p' | tr '\n' ' ')"
-        [ "$box_width" -le "$screen_width" ] && [ "$box_height" -le "$screen_height" ] ||
-            fail "a box of ${box_width}x$box_height on a screen of ${screen_width}x$screen_height" ||
-            return 1
+        box_fits_screen || return 1
         one_failure_box "$shown" || fail "after the name of ${#name} characters" || return 1
     done
     text_kept_and_saved after
@@ -494,8 +499,7 @@ case_long_path_failure() {
 case_long_failure_text() {
     start_app long || return 1
     click Button2
-    local length name text shown joined start end box_width box_height screen_width screen_height _
-    read -r screen_width screen_height <<<"$(xdotool getdisplaygeometry)"
+    local length name text shown joined start end _
     for length in 32742 32767 40000; do
         name="first$(printf '%*s' $((length - 9)) '' | tr ' ' x)last"
         paste_file_name "$name" || return 1
@@ -511,11 +515,7 @@ case_long_failure_text() {
             [[ $text == "$start"* && $text == *"$end" ]] &&
             [[ $start == "Cannot create file first"* && $end == *"last.scn." ]] ||
             fail "box text of ${#shown} characters: ${shown:0:100}...${shown: -100}" || return 1
-        read -r box_width box_height <<<"$(xdotool getwindowgeometry --shell "$box" |
-            sed -n 's/^\(WIDTH\|HEIGHT\)=//p' | tr '\n' ' ')"
-        [ "$box_width" -le "$screen_width" ] && [ "$box_height" -le "$screen_height" ] ||
-            fail "a box of ${box_width}x$box_height on a screen of ${screen_width}x$screen_height" ||
-            return 1
+        box_fits_screen || return 1
         one_failure_box "$shown" || fail "after the name of $length characters" || return 1
     done
     text_kept_and_saved after
