@@ -632,10 +632,13 @@ int benchFieldLine(int largest) {
         }
         row(std::string("Field: paste one ") + name + " line", median(paste),
             "toolkit QLineEdit, same paste", median(floorPaste), "ms", 1.5);
-        // For comparison: the toolkit's line edit records every character pasted for its undo
-        // and lays the whole line out, where the text area takes the text as one edit.
+        // The toolkit's line edit records every character pasted for its undo, lays the whole
+        // line out and, to paint it, measures the whole line once more; the field does the two
+        // without shaping, which brings a long paste down to what the text area takes for it.
+        // Below 4 MB the row is for comparison.
         row(std::string("Field: paste one ") + name + " line", median(paste),
-            "the text area, same paste", median(areaPaste), "ms", 0);
+            "the text area, same paste", median(areaPaste), "ms",
+            chars == 4 * 1024 * 1024 ? 1.0 : 0);
         row(std::string("Field: a key at the end of one ") + name + " line", median(key),
             "toolkit QLineEdit, same key", median(floorKey), "ms", 1.5);
         // The toolkit's line edit shapes the whole line for every blink of the caret; the

@@ -1,6 +1,7 @@
 #include "FieldRoom.h"
 
 #include "CommandError.h"
+#include "LongTextShaping.h"
 
 #include <QAbstractSpinBox>
 #include <QAction>
@@ -41,22 +42,37 @@ QLineEdit* editOf(QObject* watched) {
     return nullptr;
 }
 
-qsizetype clipboardChars() {
-    return QApplication::clipboard()->text().size();
+// The characters `edit` holds once `inserted` characters take the place of its selection.
+std::size_t lengthAfter(const QLineEdit& edit, qsizetype inserted) {
+    const auto had = static_cast<std::size_t>(edit.text().size());
+    const auto taken = static_cast<std::size_t>(edit.selectedText().size());
+    return had - taken + static_cast<std::size_t>(std::max<qsizetype>(inserted, 0));
 }
 
-// The toolkit's line edit pastes an empty text over its selection, which empties it, where a
-// clipboard with no text (a picture alone, an empty text, no owner) changes nothing in the
-// text area or in a Windows edit control. A paste of nothing is left out.
-bool clipboardHasText() {
-    return clipboardChars() > 0;
+// What every insertion of `inserted` into a field is preceded by.
+void beforeInsert(QLineEdit& edit, const QString& inserted) {
+    EnsureRoomToInsert(edit, inserted.size());
+    const auto length = static_cast<qsizetype>(lengthAfter(edit, inserted.size()));
+    FitShaping(edit, length,
+               length > LongFieldText && ReadsUnshaped(inserted) && ReadsUnshaped(edit.text()));
+}
+
+// What a paste into `edit` is preceded by; false where there is nothing to paste. The toolkit's
+// line edit pastes an empty text over its selection, which empties it, where a clipboard with
+// no text (a picture alone, an empty text, no owner) changes nothing in the text area or in a
+// Windows edit control. The clipboard is read once here: reading another program's clipboard
+// is a transfer of its whole text.
+bool beforePaste(QLineEdit& edit) {
+    const QString pasted = QApplication::clipboard()->text();
+    if (pasted.isEmpty())
+        return false;
+    beforeInsert(edit, pasted);
+    return true;
 }
 
 void pasteWithRoom(QLineEdit* edit) {
-    if (!clipboardHasText())
-        return;
-    EnsureRoomToInsert(*edit, clipboardChars());
-    edit->paste();
+    if (beforePaste(*edit))
+        edit->paste();
 }
 
 // The line edit's own menu, whose Paste asks for the room first.
@@ -87,10 +103,9 @@ std::string gigabytes(std::size_t bytes) {
 } // namespace
 
 void EnsureRoomToInsert(const QLineEdit& edit, qsizetype inserted) {
-    const auto had = static_cast<std::size_t>(edit.text().size());
     const auto taken = static_cast<std::size_t>(edit.selectedText().size());
     const auto put = static_cast<std::size_t>(std::max<qsizetype>(inserted, 0));
-    const std::size_t after = had - taken + put;
+    const std::size_t after = lengthAfter(edit, inserted);
     const std::size_t bytes = after * (LayoutAndDrawPerChar + TextPerChar) +
                               (put + taken) * UndoPerChar + (std::size_t{64} << 10);
     // More than the machine's memory in all: no amount of free memory would do, so the cause
@@ -108,6 +123,7 @@ void EnsureRoomToInsert(const QLineEdit& edit, qsizetype inserted) {
 
 void FieldRoom::watch(QLineEdit* edit, QWidget* control) {
     edit->installEventFilter(this);
+    ShapeByText(edit);
     if (control && control != edit)
         control->installEventFilter(this);
 }
@@ -119,20 +135,18 @@ bool FieldRoom::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::KeyPress: {
         const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->matches(QKeySequence::Paste)) {
-            if (!clipboardHasText())
-                return true;
-            EnsureRoomToInsert(*edit, clipboardChars());
-        } else if (!key->text().isEmpty())
-            EnsureRoomToInsert(*edit, key->text().size());
+        if (key->matches(QKeySequence::Paste))
+            return !beforePaste(*edit);
+        if (!key->text().isEmpty())
+            beforeInsert(*edit, key->text());
         return false;
     }
     case QEvent::InputMethod:
-        EnsureRoomToInsert(*edit, static_cast<QInputMethodEvent*>(event)->commitString().size());
+        beforeInsert(*edit, static_cast<QInputMethodEvent*>(event)->commitString());
         return false;
     case QEvent::Drop:
         if (const QMimeData* data = static_cast<QDropEvent*>(event)->mimeData())
-            EnsureRoomToInsert(*edit, data->text().size());
+            beforeInsert(*edit, data->text());
         return false;
     case QEvent::ContextMenu:
         if (watched == edit && edit->contextMenuPolicy() == Qt::DefaultContextMenu) {
@@ -142,7 +156,7 @@ bool FieldRoom::eventFilter(QObject* watched, QEvent* event) {
         if (watched != edit) {
             // A spin box builds its menu around the edit's own, out of reach: its Paste is
             // made sure of before the menu opens.
-            EnsureRoomToInsert(*edit, clipboardChars());
+            EnsureRoomToInsert(*edit, QApplication::clipboard()->text().size());
         }
         return false;
     default:

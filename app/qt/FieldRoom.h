@@ -17,7 +17,8 @@ void EnsureRoomToInsert(const QLineEdit& edit, qsizetype inserted);
 // Makes typing, pasting (by key or by the context menu), dropping and input-method text into a
 // one-line field ask for the room first, so that memory running out changes nothing in the
 // field and is shown as "Out of memory." like any failure. A paste with no text on the clipboard
-// changes nothing, as in the text area.
+// changes nothing, as in the text area. The field's shaping is fitted to the text it is about
+// to hold before it changes (FitShaping), and after every other change.
 class FieldRoom : public QObject {
     Q_OBJECT
 

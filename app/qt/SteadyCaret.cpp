@@ -1,5 +1,7 @@
 #include "SteadyCaret.h"
 
+#include "LongTextShaping.h"
+
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -36,7 +38,7 @@ bool SteadyCaret::eventFilter(QObject* watched, QEvent* event) {
 
 void SteadyCaret::update() {
     QStyleHints* hints = QGuiApplication::styleHints();
-    const bool hold = focused_ && focused_->text().size() > LongText;
+    const bool hold = focused_ && focused_->text().size() > LongFieldText;
     if (hold && heldFlashTime_ < 0) {
         heldFlashTime_ = hints->cursorFlashTime();
         hints->setCursorFlashTime(0);
