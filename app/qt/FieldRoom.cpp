@@ -137,7 +137,8 @@ bool FieldRoom::eventFilter(QObject* watched, QEvent* event) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->matches(QKeySequence::Paste))
             return !beforePaste(*edit);
-        if (!key->text().isEmpty())
+        // The line edit puts in only the text of a key that starts with a printable character.
+        if (!key->text().isEmpty() && key->text().front().isPrint())
             beforeInsert(*edit, key->text());
         return false;
     }
