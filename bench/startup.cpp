@@ -1,7 +1,8 @@
 // Start-up figures: starts a program on the X display, waits until its window is mapped, asks
 // it to close as a window manager would (WM_DELETE_WINDOW) and waits for it to exit. The close
 // request is queued behind the window's first expose, so the time covers start, window shown,
-// event loop reached and shutdown. Runs the program and the bare window in turn and prints
+// event loop reached and shutdown. Runs the program, the bare window and the bare window with a
+// line of text (which loads the fonts, as any window with text must) in turn and prints
 //   ROW|figure|value|floor name|floor value|unit|budget
 // with the medians of the time and of the peak memory from wait4.
 //
@@ -64,7 +65,8 @@ bool exited(pid_t pid, rusage& usage, int& status) {
     return wait4(pid, &status, WNOHANG, &usage) == pid;
 }
 
-Run runOnce(Display* display, const char* program) {
+// Runs `program`, with `argument` unless it is null.
+Run runOnce(Display* display, const char* program, const char* argument) {
     Run result;
     const Window root = DefaultRootWindow(display);
     XSelectInput(display, root, SubstructureNotifyMask);
@@ -73,7 +75,7 @@ Run runOnce(Display* display, const char* program) {
     const auto start = Clock::now();
     const pid_t pid = fork();
     if (pid == 0) {
-        execl(program, program, static_cast<char*>(nullptr));
+        execl(program, program, argument, static_cast<char*>(nullptr));
         _exit(127);
     }
     if (pid < 0)
@@ -134,11 +136,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "sc-bench-startup: cannot open the display\n");
         return 1;
     }
-    std::vector<double> time[2], peak[2];
-    // One unmeasured round first, so both start with the libraries in the page cache.
+    // The program, the bare window, the bare window with text.
+    const char* const programs[] = {argv[2], argv[3], argv[3]};
+    const char* const arguments[] = {nullptr, nullptr, "--text"};
+    std::vector<double> time[3], peak[3];
+    // One unmeasured round first, so that all start with the libraries in the page cache.
     for (int round = -1; round < runs; ++round) {
-        for (int which = 0; which < 2; ++which) {
-            const Run run = runOnce(display, argv[2 + which]);
+        for (int which = 0; which < 3; ++which) {
+            const Run run = runOnce(display, programs[which], arguments[which]);
             if (!run.ok)
                 return 1;
             if (round >= 0) {
@@ -153,5 +158,11 @@ int main(int argc, char** argv) {
         median(time[0]), median(time[1]));
     std::printf("ROW|Start-up peak memory|%.6g|bare Qt window, same size|%.6g|MB|1.25\n",
                 median(peak[0]), median(peak[1]));
+    std::printf("ROW|Start-up to shown window, then closed|%.6g|bare Qt window with a line of "
+                "text, same size|%.6g|ms|0\n",
+                median(time[0]), median(time[2]));
+    std::printf("ROW|Start-up peak memory|%.6g|bare Qt window with a line of text, same "
+                "size|%.6g|MB|0\n",
+                median(peak[0]), median(peak[2]));
     return 0;
 }
