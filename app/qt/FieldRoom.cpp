@@ -45,16 +45,15 @@ QLineEdit* editOf(QObject* watched) {
 // The characters `edit` holds once `inserted` characters take the place of its selection.
 std::size_t lengthAfter(const QLineEdit& edit, qsizetype inserted) {
     const auto had = static_cast<std::size_t>(edit.text().size());
-    const auto taken = static_cast<std::size_t>(edit.selectedText().size());
+    const auto taken = static_cast<std::size_t>(edit.selectionLength());
     return had - taken + static_cast<std::size_t>(std::max<qsizetype>(inserted, 0));
 }
 
 // What every insertion of `inserted` into a field is preceded by.
 void beforeInsert(QLineEdit& edit, const QString& inserted) {
     EnsureRoomToInsert(edit, inserted.size());
-    const auto length = static_cast<qsizetype>(lengthAfter(edit, inserted.size()));
-    FitShaping(edit, length,
-               length > LongFieldText && ReadsUnshaped(inserted) && ReadsUnshaped(edit.text()));
+    FitShaping(edit, static_cast<qsizetype>(lengthAfter(edit, inserted.size())), inserted,
+               edit.text());
 }
 
 // What a paste into `edit` is preceded by; false where there is nothing to paste. The toolkit's
@@ -103,7 +102,7 @@ std::string gigabytes(std::size_t bytes) {
 } // namespace
 
 void EnsureRoomToInsert(const QLineEdit& edit, qsizetype inserted) {
-    const auto taken = static_cast<std::size_t>(edit.selectedText().size());
+    const auto taken = static_cast<std::size_t>(edit.selectionLength());
     const auto put = static_cast<std::size_t>(std::max<qsizetype>(inserted, 0));
     const std::size_t after = lengthAfter(edit, inserted);
     const std::size_t bytes = after * (LayoutAndDrawPerChar + TextPerChar) +
